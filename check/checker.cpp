@@ -38,8 +38,8 @@ struct Finding {
 
 std::string field_name(const RecordKind& r, const Slot& s) {
   const auto v = static_cast<std::size_t>(s.value);
-  const std::string_view name = s.value >= 0 && v < r.names.size() ? r.names[v] : "?";
-  return "campo " + std::string(name) + " (" + s.format() + ")";
+  const std::string name = s.value >= 0 && v < r.names.size() ? r.names[v] : "?";
+  return "campo " + name + " (" + s.format() + ")";
 }
 
 std::string trimmed(std::string_view text) {
@@ -134,8 +134,8 @@ class PowerFlow {
 class Checker {
  public:
   Checker(std::istream& dad, std::string dad_name, std::istream* din, std::string din_name)
-      : bus_line_(statement_columns(datagen::kBusLine, kBusLineValues).front()),
-        branch_line_(statement_columns(datagen::kBranchLine, kBranchLineValues).front()),
+      : bus_line_(statement_columns(datagen::kBusLine.layout, kBusLineValues).front()),
+        branch_line_(statement_columns(datagen::kBranchLine.layout, kBranchLineValues).front()),
         reader_(dad),
         dad_name_(std::move(dad_name)),
         sequence_(columns_) {
@@ -472,8 +472,9 @@ void Checker::compare_with_power_flow(std::int64_t number, const std::string& te
   const RecordKind& r = record_kind(e.kind);
   // The values after the running index come from the line, in its order.
   const auto first = static_cast<std::size_t>(r.index + 1);
-  const LineValues values = read_line_values(bus ? datagen::kBusLine : datagen::kBranchLine,
-                                             bus ? bus_line_ : branch_line_, source->text);
+  const LineValues values =
+      read_line_values(bus ? datagen::kBusLine.layout : datagen::kBranchLine.layout,
+                       bus ? bus_line_ : branch_line_, source->text);
   if (values.failure.column != 0) {
     Slot s;
     s.op = values.failure.item.op;

@@ -1,7 +1,6 @@
 // The records of a stability data file as the checker knows them: for each kind of record, the
-// data-entry section's output layout it is written with, which line of that statement it is, the
-// label texts the section passes, and the names of the values in the order they are passed. The
-// layouts themselves are those of the data-entry sections; nothing here repeats a column.
+// description of the data-entry section that writes it and which line of its statement it is.
+// Labels, names, counts and columns all come from those descriptions; nothing here repeats them.
 #pragma once
 
 #include <array>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "check/columns.hpp"
+#include "record/description.hpp"
 #include "record/layout.hpp"
 
 namespace kolven::check {
@@ -50,20 +50,37 @@ enum class Kind : std::uint8_t {
 };
 inline constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::PowerComplex) + 1;
 
+// A kind of record as the checker knows it: one line of a record described by the data-entry
+// sections. Everything here is taken from that description; its "values" are the field items of
+// the statement that writes it, a complex counting for two.
 struct RecordKind {
   Kind kind;
-  const record::Layout* layout;  // the section's output layout
-  std::uint8_t line;             // which record of the statement this one is, from 0
-  std::uint8_t values;           // values the statement passes (the most, when the file sets it)
-  bool variable;                 // the number of values depends on NG
-  std::span<const std::string_view> labels;  // the label texts: the first values passed
-  std::span<const std::string_view> names;   // the name of every value, in value order
+  const record::RecordDescription* record;
+  std::uint8_t line;    // which record of the statement this one is, from 0
+  std::uint8_t values;  // field items the statement fills (the most, when the file sets it)
+  bool variable;        // the number of values depends on NG
+  std::vector<std::string_view> labels;  // the label texts: the first values passed
+  std::vector<std::string> names;        // the name of every value, in value order
   std::int8_t index;  // the value that is a running index (bus, branch, generator), or -1
   bool free_text;     // the title: any text, blanks at the end allowed
-  const char* what;   // how diagnostics name the record
+  std::string what;   // how diagnostics name the record
+
+  // The record field that value `v` fills, and which part of it (1 for the imaginary part of a
+  // complex); null beyond the description (the extra values of a record whose count the file
+  // sets).
+  const record::RecordField* field(std::size_t v, unsigned* part = nullptr) const;
 };
 
 const RecordKind& record_kind(Kind k);
+
+// The value (field item) that field `name` of a record description fills first: what the checker
+// reads to learn NB, the disturbance code, T or NLLW.
+constexpr int value_of(const record::RecordDescription& r, std::string_view name) {
+  int item = 0;
+  for (std::size_t i = 0; i < record::field_index(r, name); ++i)
+    item += static_cast<int>(record::items_taken(r.fields[i].kind));
+  return item;
+}
 
 // A record the file should hold next.
 struct Expected {

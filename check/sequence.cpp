@@ -4,27 +4,30 @@
 
 #include "check/match.hpp"
 #include "datagen/disturbance_details.hpp"
+#include "datagen/generator.hpp"
+#include "datagen/stabiliser.hpp"
+#include "datagen/title_size.hpp"
 
 namespace kolven::check {
 namespace {
 
-// The value positions that decide what follows.
-constexpr int kNbValue = 2;
-constexpr int kNgValue = 3;
-constexpr int kNlValue = 4;
-constexpr int kCodeValue = 2;
-constexpr int kTValue = 4;
-constexpr int kNllwValue = 2;
-constexpr int kNllpValue = 3;
-constexpr int kIzwValue = 4;
-constexpr int kIzpValue = 5;
+// The values that decide what follows, by their names in the records' descriptions.
+constexpr int kNbValue = value_of(datagen::kDimsist, "NB");
+constexpr int kNgValue = value_of(datagen::kDimsist, "NG");
+constexpr int kNlValue = value_of(datagen::kDimsist, "NL");
+constexpr int kCodeValue = value_of(datagen::kTipfalt, "TIPO");
+constexpr int kTValue = value_of(datagen::kMaq, "T");
+constexpr int kNllwValue = value_of(datagen::kEsp, "NLLW");
+constexpr int kNllpValue = value_of(datagen::kEsp, "NLLP");
+constexpr int kIzwValue = value_of(datagen::kEsp, "IZW");
+constexpr int kIzpValue = value_of(datagen::kEsp, "IZP");
 
 // A choice value written as asterisks did not fit its field, so it is none of the values the
 // screens offer: it stands for any such value.
 constexpr std::int32_t kBeyondChoices = 99;
 
 // Perturbations per record; the first record holds the label besides.
-constexpr int kPerRecord = 8;
+constexpr int kPerRecord = datagen::kPerturbationsPerRecord;
 
 // The stabiliser record that n stages and zero type z give; none for the values the screens do not
 // offer.
@@ -36,10 +39,15 @@ std::optional<Kind> stabiliser(std::int32_t n, std::int32_t z, bool speed) {
   return std::nullopt;
 }
 
+// The values a statement of `kind` passes.
+std::int16_t values(Kind kind) {
+  return static_cast<std::int16_t>(record_kind(kind).values);
+}
+
 }  // namespace
 
 Expected Sequence::expect(Kind kind) const {
-  return Expected{kind, static_cast<std::int16_t>(record_kind(kind).values), generator_};
+  return Expected{kind, values(kind), generator_};
 }
 
 int Sequence::stabiliser_values(const std::string* line) const {
@@ -52,13 +60,13 @@ int Sequence::stabiliser_values(const std::string* line) const {
 std::optional<Expected> Sequence::next(const Ahead& ahead) const {
   switch (step_) {
     case Step::Title:
-      return Expected{Kind::Title, 20, 0};
+      return expect(Kind::Title);
     case Step::Dimsist:
-      return Expected{Kind::Dimsist, 8, 0};
+      return expect(Kind::Dimsist);
     case Step::Tipfalt:
-      return Expected{Kind::Tipfalt, 3, 0};
+      return expect(Kind::Tipfalt);
     case Step::Tempo:
-      return Expected{Kind::Tempo, 9, 0};
+      return expect(Kind::Tempo);
     case Step::Details: {
       Kind kind = Kind::Locfalt;
       if (code_) {
@@ -67,13 +75,13 @@ std::optional<Expected> Sequence::next(const Ahead& ahead) const {
         if (c_->has_label(Kind::Vel0, *a)) kind = Kind::Vel0;
         if (c_->has_label(Kind::Ang0, *a)) kind = Kind::Ang0;
       }
-      if (kind == Kind::Locfalt) return Expected{Kind::Locfalt, 8, 0};
+      if (kind == Kind::Locfalt) return expect(Kind::Locfalt);
       if (!ng_) return Expected{kind, -1, 0};
       const int n = std::clamp<std::int32_t>(*ng_, 0, datagen::kMaxPerturbed);
       return Expected{kind, static_cast<std::int16_t>(1 + std::min(n, kPerRecord)), 0};
     }
     case Step::Empty:
-      return Expected{Kind::Empty, 0, 0};
+      return expect(Kind::Empty);
     case Step::PerturbationMore: {
       if (ng_) {
         const int n = std::clamp<std::int32_t>(*ng_, 0, datagen::kMaxPerturbed);
@@ -132,10 +140,10 @@ std::optional<Expected> Sequence::network(const Ahead& ahead) const {
   const std::string* a = ahead.at(0);
   if (!branches_begun_) {
     if (nb_ ? buses_ < *nb_ : a != nullptr && c_->has_label(Kind::Barra, *a))
-      return Expected{Kind::Barra, 12, buses_ + 1};
+      return Expected{Kind::Barra, values(Kind::Barra), buses_ + 1};
   }
   if (nl_ ? branches_ < *nl_ : a != nullptr && c_->has_label(Kind::Ramo, *a))
-    return Expected{Kind::Ramo, 9, branches_ + 1};
+    return Expected{Kind::Ramo, values(Kind::Ramo), branches_ + 1};
   return generator(ahead);
 }
 
@@ -143,7 +151,7 @@ std::optional<Expected> Sequence::generator(const Ahead& ahead) const {
   const std::int32_t g = generator_ + 1;
   const std::string* a = ahead.at(0);
   if (ng_ ? g <= *ng_ : a != nullptr && c_->has_label(Kind::Maq1, *a))
-    return Expected{Kind::Maq1, 17, g};
+    return Expected{Kind::Maq1, values(Kind::Maq1), g};
   return std::nullopt;
 }
 

@@ -17,18 +17,14 @@ constexpr record::Layout kFaultHelp =
     "(5X,'   LF = LINHA SOB FALTA (inteiro)',/,5X,'   JK = BARRA TERMINAL DA LINHA PROXIMA AA FALTA (int.)',/,5X,'   JKK = OUTRA BARRA TERMINAL DA LINHA (int.)',/,5X,'   TCL = TEMPO DE ELIMINACAO DA FALTA (3 casas dec.)',/)"_layout;
 constexpr record::Layout kFaultHeader =
     "(10X,T12,'LF',T17,'JK',T22,'JKK',T28,'TCL',/,10X,'----',1X,'----',1X,'----',1X,7('-'))"_layout;
-constexpr record::Layout kFaultLine = "(10X,I4,1X,I4,1X,I4,1X,F7.3)"_layout;
 
 constexpr record::Layout kPerturbationHelp =
     "(5X,'  PERTURBACOES DE ANGULOS DOS GERADORES OU SUAS DERIVADAS',/,5X,'  (ponto flutuante, 3 casas decimais):',/)"_layout;
 constexpr record::Layout kBlockHeader = "(2X,7(A3,I2,3X))"_layout;
 constexpr record::Layout kBlockMarkers = "(7(1X,7('-')))"_layout;
-constexpr record::Layout kBlockLine = "(7(1X,F7.3))"_layout;
 
 // Generators per screen block.
 constexpr int kBlock = 7;
-// Perturbations per record.
-constexpr int kPerRecord = 8;
 
 std::int32_t LF = 0;
 std::int32_t JK = 0;
@@ -39,16 +35,15 @@ double TCL = 0.0;
 std::array<double, kMaxPerturbed> perturbations;
 
 void fault() {
-  show(kFaultHelp);
-  show(kFaultHeader);
-  ask(kFaultLine, {LF, JK, JKK, TCL});
-  put(kLocfaltRecord, {kLocLabel, kFaltLabel, LF, JK, JKK, 0.0, TCL, TCL});
-  put(kEmptyRecord);
+  show<kFaultHelp>();
+  show<kFaultHeader>();
+  ask<kFaultLine>(LF, JK, JKK, TCL);
+  put<kLocfalt>(LF, JK, JKK, TCL, TCL);
+  put<kEmpty>();
 }
 
-// One screen block: the headings "MAQ k" of generators first to last (1-based), seven markers,
-// and the typed line that gives their perturbations.
-void block(int first, int last) {
+// The headings "MAQ k" of generators first to last (1-based) and the seven markers of a block.
+void block_heading(int first, int last) {
   std::array<record::Out, 2 * kBlock> header{"", 0, "", 0, "", 0, "", 0, "", 0, "", 0, "", 0};
   const int n = std::max(0, last - first + 1);
   for (int j = 0; j < n; ++j) {
@@ -56,30 +51,45 @@ void block(int first, int last) {
     header[2 * j + 1] = first + j;
   }
   show_values(kBlockHeader, std::span<const record::Out>(header.data(), 2 * n));
-  show(kBlockMarkers);
-  ask(kBlockLine, {std::span<double>(perturbations.data() + first - 1, n)});
+  show<kBlockMarkers>();
+}
+
+// The perturbations of generators first to last, typed on the line of their block.
+std::span<double> typed(int first, int last) {
+  return std::span<double>(perturbations.data() + first - 1, std::max(0, last - first + 1));
 }
 
 void perturbation() {
-  show(kPerturbationHelp);
+  show<kPerturbationHelp>();
   // The tables hold kMaxPerturbed generators; the disturbance-type screen refuses more.
   const int ng = std::min<int>(NG, kMaxPerturbed);
-  block(1, std::min(ng, kBlock));
-  if (ng > kBlock) block(kBlock + 1, ng);
-  const std::string_view label = disturbance_code == 6 ? kVel0Label : kAng0Label;
+  const int first_block = std::min(ng, kBlock);
+  block_heading(1, first_block);
+  std::span<double> first = typed(1, first_block);
+  ask<kFirstBlockLine>(first);
+  if (ng > kBlock) {
+    block_heading(kBlock + 1, ng);
+    std::span<double> second = typed(kBlock + 1, ng);
+    ask<kSecondBlockLine>(second);
+  }
   const int n = std::max(0, ng);
-  put(kPerturbationRecord,
-      {label, std::span<const double>(perturbations.data(), std::min(n, kPerRecord))});
-  if (n > kPerRecord)
-    put(kPerturbationContinuation,
-        {std::span<const double>(perturbations.data() + kPerRecord, n - kPerRecord)});
+  const std::span<const double> record_values(perturbations.data(),
+                                              std::min(n, kPerturbationsPerRecord));
+  if (disturbance_code == 6) {
+    put<kVel0>(record_values);
+  } else {
+    put<kAng0>(record_values);
+  }
+  if (n > kPerturbationsPerRecord)
+    put<kPerturbationMore>(std::span<const double>(perturbations.data() + kPerturbationsPerRecord,
+                                                   n - kPerturbationsPerRecord));
 }
 
 }  // namespace
 
 void disturbance_details() {
-  show(kHeading);
-  show(kEnterWith);
+  show<kHeading>();
+  show<kEnterWith>();
   if (disturbance_code <= 5) {
     fault();
   } else {

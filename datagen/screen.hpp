@@ -1,11 +1,12 @@
 // What every data-entry section does with the record engine: show screen lines on the console,
-// read the typed line by its layout, and append records to the stability data file.
+// read the typed line into the values its description names, and append records to the stability
+// data file from their descriptions. Each statement is checked when the program is built.
 #pragma once
 
-#include <initializer_list>
 #include <span>
 
 #include "record/record.hpp"
+#include "record/statement.hpp"
 
 namespace kolven::datagen {
 
@@ -14,21 +15,25 @@ using namespace record::literals;
 // The line that asks for the values on most screens.
 inline constexpr record::Layout kEnterWith = "(/,/,1X,' ENTRE COM:')"_layout;
 
-inline void show(const record::Layout& layout, std::initializer_list<record::Out> values = {}) {
-  record::write_record(record::OutStream::Console, layout, values);
+template <const record::Layout& L, class... V>
+void show(const V&... values) {
+  record::write_record<L>(record::OutStream::Console, values...);
 }
 
-// A screen line whose number of values is known only at run time.
+// A screen line whose values are known only at run time (the headings of the perturbation
+// screen): checked when it runs.
 inline void show_values(const record::Layout& layout, std::span<const record::Out> values) {
   record::write_record(record::OutStream::Console, layout, values);
 }
 
-inline void ask(const record::Layout& layout, std::initializer_list<record::In> targets) {
-  record::read_record(record::InStream::Console, layout, targets);
+template <const record::LineDescription& L, class... V>
+void ask(V&... targets) {
+  record::read_record<L>(record::InStream::Console, targets...);
 }
 
-inline void put(const record::Layout& layout, std::initializer_list<record::Out> values = {}) {
-  record::write_record(record::OutStream::DataFile, layout, values);
+template <const record::RecordDescription& R, class... V>
+void put(const V&... values) {
+  record::write_record<R>(record::OutStream::DataFile, values...);
 }
 
 }  // namespace kolven::datagen

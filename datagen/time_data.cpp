@@ -11,26 +11,20 @@ constexpr record::Layout kHeading = "(/,/,/,1X,10('*'),/,' Dados de Tempo para S
 constexpr record::Layout kHelp =
     "(5X,'   DT = PASSO DE INTEGRACAO (3 casas decimais)',/,5X,'   TIF = TEMPO DE TERMINO DA SIMULACAO (1 casa decimal)')"_layout;
 constexpr record::Layout kHeader = "(/,/,T13,'DT',T21,'TIF',/,10X,7('-'),1X,7('-'))"_layout;
-constexpr record::Layout kTimeLine = "(10X,F7.3,1X,F7.3)"_layout;
 
 constexpr record::Layout kNoPrintStep =
     "(/,' *** DT deve ser positivo e TIF/DT limitado: entre novamente ***')"_layout;
 
-// Largest accepted number of print steps in the simulated interval.
-constexpr int kPrintPoints = 300;
-
 double DT = 0.0;
 double TIF = 0.0;
 
-// Whether DT and TIF give a print step: DT positive, both finite, and a print multiple that fits a
-// 32-bit integer.
+}  // namespace
+
 bool has_print_step(double dt, double tif) {
   if (!(dt > 0.0) || !std::isfinite(dt) || !std::isfinite(tif)) return false;
   const double p = tif / kPrintPoints;
   return p <= dt || p / dt < 2147483648.0;
 }
-
-}  // namespace
 
 double print_step(double dt, double tif) {
   const double p = tif / kPrintPoints;
@@ -48,16 +42,16 @@ double print_step(double dt, double tif) {
 
 void time_data() {
   for (;;) {
-    show(kHeading);
-    show(kEnterWith);
-    show(kHelp);
-    show(kHeader);
-    ask(kTimeLine, {DT, TIF});
+    show<kHeading>();
+    show<kEnterWith>();
+    show<kHelp>();
+    show<kHeader>();
+    ask<kTimeLine>(DT, TIF);
     if (has_print_step(DT, TIF)) break;
-    show(kNoPrintStep);
+    show<kNoPrintStep>();
   }
   const double step = print_step(DT, TIF);
-  put(kTempoRecord, {kTempLabel, kOLabel, 0.0, DT, step, TIF, DT, step, TIF});
+  put<kTempo>(DT, step, TIF, DT, step, TIF);
 }
 
 }  // namespace kolven::datagen

@@ -16,7 +16,6 @@ constexpr record::Layout kSizeHelp =
     "(5X,'   NB = No. BARRAS DO SISTEMA',/,5X,'   NG = No. GERADORES',/,5X,'   NL = No. LINHAS DE TRANSMISSAO/TRAFOS',/)"_layout;
 constexpr record::Layout kSizeHeader =
     "(10X,'  NB    NG   NLT',/,10X,'-----',1X,'-----',1X,'-----')"_layout;
-constexpr record::Layout kSizeLine = "(10X,I5,1X,I5,1X,I5)"_layout;
 
 // The case title, stored as typed: 20 groups of 4 characters.
 std::array<record::Text<4>, 20> title;
@@ -24,18 +23,18 @@ std::array<record::Text<4>, 20> title;
 }  // namespace
 
 void case_title() {
-  show(kTitlePrompt);
-  ask(kTitleRecord, {title});
-  put(kTitleRecord, {title});
+  show<kTitlePrompt>();
+  ask<kTitleLine>(title);
+  put<kTitle>(title);
 }
 
 void system_size() {
-  show(kSizeHeading);
-  show(kEnterWith);
-  show(kSizeHelp);
-  show(kSizeHeader);
-  ask(kSizeLine, {NB, NG, NL});
-  put(kDimsistRecord, {kDimLabel, kSistLabel, NB, NG, NL, 0, 0, 0});
+  show<kSizeHeading>();
+  show<kEnterWith>();
+  show<kSizeHelp>();
+  show<kSizeHeader>();
+  ask<kSizeLine>(NB, NG, NL);
+  put<kDimsist>(NB, NG, NL);
 }
 
 }  // namespace kolven::datagen

@@ -5,6 +5,7 @@
 
 #include "main/pause.hpp"
 #include "record/record.hpp"
+#include "record/statement.hpp"
 
 namespace kolven {
 namespace {
@@ -81,11 +82,11 @@ void write_lines(std::span<const std::string_view> lines) {
 }  // namespace
 
 void IDENTPROG() {
-  write_record(record::OutStream::Console, kTwoBlankLines);
+  record::write_record<kTwoBlankLines>(record::OutStream::Console);
   write_lines(kBanner);
   console_pause();
   write_lines(kInstructionsHead);
-  write_record(record::OutStream::Console, kTwoBlankLines);
+  record::write_record<kTwoBlankLines>(record::OutStream::Console);
   write_lines(kInstructionsBody);
 }
 

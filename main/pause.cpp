@@ -8,6 +8,7 @@
 #include <string>
 
 #include "record/record.hpp"
+#include "record/statement.hpp"
 
 extern char** environ;
 
@@ -72,7 +73,7 @@ void console_pause() {
   record::end_open_line();
   std::string line;
   for (;;) {
-    record::write_record(record::OutStream::Console, kPauseLine);
+    record::write_record<kPauseLine>(record::OutStream::Console);
     if (!record::read_line(record::InStream::Console, line) || line.empty()) return;
     command_runner(line);
   }

@@ -11,6 +11,7 @@
 #include "main/identprog.hpp"
 #include "main/pause.hpp"
 #include "record/record.hpp"
+#include "record/statement.hpp"
 
 namespace kolven {
 namespace {
@@ -23,11 +24,20 @@ constexpr record::Layout kAskPowerFlowName =
     R"((/,/,' Entre com o nome do arquivo com resultados do FLUXO DE POTENCIA,',/,' de extensao "din" (max. 8 carac., nao digite a extensao): ',$))"_layout;
 constexpr record::Layout kAskDataName =
     "(/,/,' Entre com o nome do arquivo a ser criado (sem extensao, max. 8 carac): ',$)"_layout;
-constexpr record::Layout kName = "(A8)"_layout;
+// The typed names and the answer to the retry question.
+constexpr record::LineField kNameFields[] = {{"NOME", record::ValueKind::Text}};
+constexpr record::LineDescription kPowerFlowNameLine{
+    record::LineSource::Screen, "nome do arquivo com resultados do FLUXO DE POTENCIA", 1,
+    "(A8)"_layout, kNameFields};
+constexpr record::LineDescription kDataNameLine{
+    record::LineSource::Screen, "nome do arquivo a ser criado", 1, "(A8)"_layout, kNameFields};
+constexpr record::LineField kAnswerFields[] = {{"RESPOSTA", record::ValueKind::Text}};
+constexpr record::LineDescription kAnswerLine{record::LineSource::Screen,
+                                              "Deseja entrar com outro nome ? (s/n):", 1,
+                                              "(A)"_layout, kAnswerFields};
 constexpr record::Layout kMissingNotice = "(/,/,/,' > Arquivo : ',A,'  nao existente',/)"_layout;
 constexpr record::Layout kExistsNotice = "(/,/,/,2A,/)"_layout;
 constexpr record::Layout kRetryQuestion = "(' Deseja entrar com outro nome ? (s/n):',$)"_layout;
-constexpr record::Layout kAnswer = "(A)"_layout;
 constexpr record::Layout kAskNewName = "(/,/,/,10X,' Entre com novo nome: ',$)"_layout;
 constexpr record::Layout kOverwriteNotice =
     "(/,/,10X,' *** Arquivo existente serah sobrescrito ***',/,/)"_layout;
@@ -37,8 +47,9 @@ using FileName = record::Text<12>;
 
 // Reads a typed name (its first 8 characters) and puts the extension at its first blank. The name
 // ends there: characters typed after a blank are not kept.
+template <const record::LineDescription& L>
 void read_name(FileName& name, std::string_view extension) {
-  record::read_record(InStream::Console, kName, {name});
+  record::read_record<L>(InStream::Console, name);
   std::size_t p = 0;
   while (p < 8 && name[p] != ' ') ++p;
   for (std::size_t k = p; k < name.size(); ++k)
@@ -62,9 +73,9 @@ bool exists(const std::string& name) {
 
 // The retry question; true when the typed line begins with s or S.
 bool wants_another_name() {
-  record::write_record(OutStream::Console, kRetryQuestion);
+  record::write_record<kRetryQuestion>(OutStream::Console);
   record::Text<1> answer;
-  record::read_record(InStream::Console, kAnswer, {answer});
+  record::read_record<kAnswerLine>(InStream::Console, answer);
   return answer[0] == 's' || answer[0] == 'S';
 }
 
@@ -77,31 +88,31 @@ void KOLVEN() {
   IDENTPROG();
   console_pause();
 
-  record::write_record(OutStream::Console, kAskPowerFlowName);
+  record::write_record<kAskPowerFlowName>(OutStream::Console);
   for (;;) {
-    read_name(power_flow_name, ".din");
+    read_name<kPowerFlowNameLine>(power_flow_name, ".din");
     if (exists(system_name(power_flow_name))) break;
-    record::write_record(OutStream::Console, kMissingNotice, {power_flow_name});
+    record::write_record<kMissingNotice>(OutStream::Console, power_flow_name);
     if (!wants_another_name()) record::stop();
-    record::write_record(OutStream::Console, kAskNewName);
+    record::write_record<kAskNewName>(OutStream::Console);
   }
 
-  record::write_record(OutStream::Console, kAskDataName);
+  record::write_record<kAskDataName>(OutStream::Console);
   for (;;) {
-    read_name(data_name, ".dad");
+    read_name<kDataNameLine>(data_name, ".dad");
     if (!exists(system_name(data_name))) {
       record::write_text_line(OutStream::Console, "  ");
       record::write_text_line(OutStream::Console, "  ");
       record::write_text_line(OutStream::Console, "          *** Novo arquivo serah criado ***");
       break;
     }
-    record::write_record(OutStream::Console, kExistsNotice,
-                         {" > Arquivo jah existe!:   ", data_name});
+    record::write_record<kExistsNotice>(OutStream::Console,
+                                        " > Arquivo jah existe!:   ", data_name);
     if (!wants_another_name()) {
-      record::write_record(OutStream::Console, kOverwriteNotice);
+      record::write_record<kOverwriteNotice>(OutStream::Console);
       break;
     }
-    record::write_record(OutStream::Console, kAskNewName);
+    record::write_record<kAskNewName>(OutStream::Console);
   }
 
   record::open_for_writing(OutStream::DataFile, system_name(data_name));

@@ -44,7 +44,7 @@ struct Step {
   Op op = Op::Literal;        // Int, Real, Text or Literal
   std::uint8_t decimals = 0;  // d of Fw.d
   std::uint16_t width = 0;    // w of the field, or the length of the literal
-  std::uint16_t at = 0;       // the first column, from 0
+  std::uint16_t column = 1;   // the first column, from 1
   std::uint16_t link = 0;     // literal: offset in the layout text
 };
 
@@ -402,7 +402,7 @@ class Planner {
     r_.gaps = true;
   }
   constexpr void column(unsigned c) {
-    column_ = c - 1u;
+    column_ = c;
     r_.gaps = true;
   }
   constexpr void slash() { fail(); }  // more than one record
@@ -420,7 +420,7 @@ class Planner {
   constexpr void fail() { r_.ok = false; }
 
   constexpr bool emit(Op op, std::uint8_t decimals, std::uint16_t width, std::uint16_t link) {
-    if (r_.count >= kMaxSteps || column_ + width > kMaxPlanColumns ||
+    if (r_.count >= kMaxSteps || column_ - 1 + width > kMaxPlanColumns ||
         (out_ != nullptr && r_.count >= capacity_)) {
       fail();
       return false;
@@ -429,14 +429,14 @@ class Planner {
       out_[r_.count] = Step{op, decimals, width, static_cast<std::uint16_t>(column_), link};
     ++r_.count;
     column_ += width;
-    if (column_ > r_.length) r_.length = static_cast<std::uint16_t>(column_);
+    if (column_ - 1 > r_.length) r_.length = static_cast<std::uint16_t>(column_ - 1);
     return true;
   }
 
   std::string_view text_;
   Step* out_;
   std::size_t capacity_;
-  std::size_t column_ = 0;  // from 0
+  std::size_t column_ = 1;  // the current column, from 1
   std::size_t visits_ = 0;
   PlanResult r_{};
 };
@@ -452,26 +452,79 @@ constexpr PlanResult plan_layout(std::string_view text, const Item* items, std::
   return p.result();
 }
 
-// A layout text as a template argument, so that each program layout is parsed once, by the
-// compiler.
+// A text of N - 1 characters as a template argument: a layout text, so that each program layout
+// is parsed once, by the compiler, and the texts that a build error names, so that the compiler
+// shows them in the name of the template it could not instantiate.
 template <std::size_t N>
-struct LayoutText {
-  char chars[N];
-  consteval LayoutText(const char (&s)[N]) {
+struct FixedText {
+  char chars[N]{};
+  constexpr FixedText() = default;
+  consteval FixedText(const char (&s)[N]) {
     for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
   }
   constexpr std::string_view view() const { return {chars, N - 1}; }
 };
 
+// The text of a string view known to the compiler, as a template argument: fixed_text<V.size()>(V).
+template <std::size_t N>
+consteval FixedText<N + 1> fixed_text(std::string_view v) {
+  FixedText<N + 1> t;
+  for (std::size_t i = 0; i < N && i < v.size(); ++i) t.chars[i] = v[i];
+  return t;
+}
+
+constexpr std::size_t text_length(const char* s) {
+  std::size_t n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+
+namespace build_error {
+
+template <auto...>
+inline constexpr bool kNever = false;
+
+// A layout constant that does not parse. The compiler shows the layout, what is wrong and its
+// offset (from 0) in the template arguments of this name.
+template <FixedText Layout, FixedText Problem, std::size_t Offset>
+struct malformed_layout {
+  static_assert(kNever<Layout, Problem, Offset>,
+                "malformed record layout: the layout, what is wrong and its offset are above");
+};
+
+}  // namespace build_error
+
 namespace detail {
 
-template <LayoutText S>
-struct Compiled {
-  static constexpr ParseResult counted = [] {
-    const ParseResult r = parse_layout(S.view(), nullptr, 0);
-    if (r.error != nullptr) throw "malformed record layout";  // stops the compilation
-    return r;
+// The parse of the layout text S, and what is wrong with it as a template argument.
+template <FixedText S>
+struct Parsed {
+  static constexpr ParseResult result = parse_layout(S.view(), nullptr, 0);
+  static constexpr std::size_t problem_length = result.error ? text_length(result.error) : 0;
+  static constexpr FixedText<problem_length + 1> problem = [] {
+    FixedText<problem_length + 1> t;
+    for (std::size_t i = 0; i < problem_length; ++i) t.chars[i] = result.error[i];
+    return t;
   }();
+};
+
+// Whether the layout text S parses; when it does not, the build stops naming the problem.
+template <FixedText S>
+consteval bool well_formed() {
+  if constexpr (Parsed<S>::result.error != nullptr) {
+    [[maybe_unused]] build_error::malformed_layout<S, Parsed<S>::problem,
+                                                   Parsed<S>::result.error_at>
+        stop;
+    return false;
+  } else {
+    return true;
+  }
+}
+
+template <FixedText S>
+struct Compiled {
+  static_assert(well_formed<S>());
+  static constexpr ParseResult counted = Parsed<S>::result;
   static constexpr std::array<Item, counted.count> items = [] {
     std::array<Item, counted.count> a{};
     parse_layout(S.view(), a.data(), a.size());
@@ -500,7 +553,7 @@ struct Compiled {
 
 namespace literals {
 // "(A3,A4,I3)"_layout: the parsed layout of a constant text.
-template <LayoutText S>
+template <FixedText S>
 consteval Layout operator""_layout() {
   return detail::Compiled<S>::layout;
 }

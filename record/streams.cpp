@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,10 +17,21 @@ namespace kolven::record {
 namespace detail {
 namespace {
 
-OutputStream console_output{static_cast<int>(OutStream::Console), "CONOUT$", 1, true};
-InputStream console_input{static_cast<int>(InStream::Console), "CONIN$", 0, true};
-OutputStream data_file{static_cast<int>(OutStream::DataFile), "", -1, false};
-InputStream powerflow_file{static_cast<int>(InStream::PowerFlow), "", -1, false};
+// The engine's streams. Every operation on all streams loops over these tables; the data file
+// comes first, so that its records are handed over before what the console shows next.
+OutputStream outputs[] = {
+    {static_cast<int>(OutStream::DataFile), "", -1, false},
+    {static_cast<int>(OutStream::Console), "CONOUT$", 1, true},
+};
+InputStream inputs[] = {
+    {static_cast<int>(InStream::Console), "CONIN$", 0, true},
+    {static_cast<int>(InStream::PowerFlow), "", -1, false},
+};
+
+[[noreturn]] void no_such_stream(int number) {
+  std::fprintf(stderr, "kolven: internal error: no stream has the number %d\n", number);
+  std::abort();
+}
 
 bool in_fatal_path = false;
 
@@ -101,14 +113,14 @@ void make_blocking(int fd) {
 }
 
 void close_output(OutputStream& s) {
-  if (!s.is_open) return;
+  if (!s.is_open || s.is_console) return;
   s.is_open = false;
   ::close(s.fd);
   s.fd = -1;
 }
 
 void close_input(InputStream& s) {
-  if (!s.is_open) return;
+  if (!s.is_open || s.is_console) return;
   s.is_open = false;
   ::close(s.fd);
   s.fd = -1;
@@ -213,11 +225,20 @@ void InputStream::give_back() {
 }
 
 OutputStream& output(int number) {
-  return number == static_cast<int>(OutStream::Console) ? console_output : data_file;
+  for (OutputStream& s : outputs)
+    if (s.number == number) return s;
+  no_such_stream(number);
 }
 
 InputStream& input(int number) {
-  return number == static_cast<int>(InStream::Console) ? console_input : powerflow_file;
+  for (InputStream& s : inputs)
+    if (s.number == number) return s;
+  no_such_stream(number);
+}
+
+void hand_over_output() {
+  for (OutputStream& s : outputs)
+    if (s.is_open) s.flush();
 }
 
 // The fatal-error path, shared by both overloads of fatal_error.
@@ -271,15 +292,14 @@ InputStream& input(int number) {
   if (!in_fatal_path) {
     in_fatal_path = true;
     // Every completed record is handed over first; a stream that refuses is left alone.
-    console_output.flush_quietly();
-    if (data_file.is_open) data_file.flush_quietly();
+    for (OutputStream& s : outputs)
+      if (s.is_open) s.flush_quietly();
   }
-  console_output.buffer.clear();
-  data_file.buffer.clear();
+  for (OutputStream& s : outputs) s.buffer.clear();
   std::uint64_t ignored = 0;
   write_all(2, line.data(), line.size(), ignored);
-  close_output(data_file);
-  close_input(powerflow_file);
+  for (OutputStream& s : outputs) close_output(s);
+  for (InputStream& s : inputs) close_input(s);
   in_fatal_path = false;
   exit_handler(static_cast<int>(0xC0000000u + static_cast<unsigned>(number)));
   std::_Exit(static_cast<int>(0xC0000000u + static_cast<unsigned>(number)));
@@ -338,14 +358,12 @@ void open_for_reading(InStream stream, std::string_view name) {
 
 void close_stream(OutStream stream) {
   detail::OutputStream& s = output(static_cast<int>(stream));
-  if (stream == OutStream::Console) return s.flush();  // the console is never closed
   if (!s.is_open) return;
   s.flush();
-  detail::close_output(s);
+  detail::close_output(s);  // the console is never closed
 }
 
 void close_stream(InStream stream) {
-  if (stream == InStream::Console) return;
   detail::close_input(input(static_cast<int>(stream)));
 }
 
@@ -360,24 +378,38 @@ void fatal_error(int number, InStream stream) {
 }
 
 void stop() {
-  close_stream(OutStream::DataFile);
-  close_stream(InStream::PowerFlow);
-  close_stream(OutStream::Console);
+  for (detail::OutputStream& s : detail::outputs) close_stream(static_cast<OutStream>(s.number));
+  for (detail::InputStream& s : detail::inputs) close_stream(static_cast<InStream>(s.number));
   detail::exit_handler(0);
   std::_Exit(0);
 }
 
 void reset_streams() {
-  detail::data_file.buffer.clear();
-  detail::close_output(detail::data_file);
-  detail::close_input(detail::powerflow_file);
-  detail::console_output.buffer.clear();
-  detail::console_output.line_open = false;
-  detail::InputStream& in = detail::console_input;
-  in.buffer.clear();
-  in.begin = 0;
-  in.ended = in.eof = false;
+  for (detail::OutputStream& s : detail::outputs) {
+    s.buffer.clear();
+    detail::close_output(s);
+    s.line_open = false;
+  }
+  for (detail::InputStream& s : detail::inputs) {
+    detail::close_input(s);
+    s.buffer.clear();
+    s.begin = 0;
+    s.ended = s.eof = false;
+  }
   detail::in_fatal_path = false;
+}
+
+void end_open_line() {
+  detail::OutputStream& s = output(static_cast<int>(OutStream::Console));
+  if (!s.line_open) return;
+  s.buffer.append("\r\n", 2);
+  s.line_open = false;
+  s.flush();
+}
+
+void hand_over_console() {
+  detail::hand_over_output();
+  input(static_cast<int>(InStream::Console)).give_back();
 }
 
 void set_exit_handler(ExitHandler handler) {

@@ -13,13 +13,14 @@ namespace kolven::record::detail {
 
 // A stream that writes records: the console output or the stability data file.
 struct OutputStream {
-  OutputStream(int n, std::string_view nm, int d, bool o)
-      : number(n), name(nm), fd(d), is_open(o) {}
+  OutputStream(int n, std::string_view nm, int d, bool console)
+      : number(n), name(nm), fd(d), is_open(console), is_console(console) {}
 
   int number;
   std::string name;
   int fd = -1;
   bool is_open = false;
+  bool is_console = false;    // always open, never closed
   bool read_only = false;     // an existing file that could be opened for reading only
   bool regular = false;       // a regular file, which is cut after the first record written
   bool cut = false;           // the cut has been made
@@ -35,15 +36,17 @@ struct OutputStream {
 
 // A stream that reads records: the console input or the power-flow results file.
 struct InputStream {
-  InputStream(int n, std::string_view nm, int d, bool o) : number(n), name(nm), fd(d), is_open(o) {}
+  InputStream(int n, std::string_view nm, int d, bool console)
+      : number(n), name(nm), fd(d), is_open(console), is_console(console) {}
 
   int number;
   std::string name;
   int fd = -1;
   bool is_open = false;
-  bool ended = false;  // end of stream seen (or a record of the single byte 26)
-  bool eof = false;    // the operating system reported the end
-  Buffer buffer;       // bytes read, not yet consumed, from `begin`
+  bool is_console = false;  // always open, never closed
+  bool ended = false;       // end of stream seen (or a record of the single byte 26)
+  bool eof = false;         // the operating system reported the end
+  Buffer buffer;            // bytes read, not yet consumed, from `begin`
   std::size_t begin = 0;
 
   // The longest record kept whole; no layout reaches that far, and no command line is so long.
@@ -59,7 +62,11 @@ struct InputStream {
   void give_back();
 };
 
+// The stream of a number; a number that names no stream is a fault of the program and stops it.
 OutputStream& output(int number);
 InputStream& input(int number);
+
+// Hands every completed record of every output stream to the operating system.
+void hand_over_output();
 
 }  // namespace kolven::record::detail

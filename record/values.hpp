@@ -34,8 +34,6 @@ constexpr std::string_view view(const Text<N>& t) {
   return {t.data(), N};
 }
 
-enum class Kind : std::uint8_t { Int, Real, Text };
-
 // One entry of an output value list.
 class Out {
  public:

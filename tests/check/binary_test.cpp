@@ -63,9 +63,9 @@ const Session kSessions[] = {
      {"saida.dad:18:9: campo BUS (I2) preenchido com asteriscos",
       "saida.dad:27:49: campo EXTY (I2) preenchido com asteriscos"}},
     {"network",
-     {"saida.dad:106:11: campo REAL1 (F10.5) preenchido com asteriscos",
-      "saida.dad:106:21: campo REAL2 (F10.5) preenchido com asteriscos",
-      "saida.dad:106:56: campo REAL5 (F5.2) preenchido com asteriscos"}},
+     {"saida.dad:106:11: campo C11-20 (F10.5) preenchido com asteriscos",
+      "saida.dad:106:21: campo C21-30 (F10.5) preenchido com asteriscos",
+      "saida.dad:106:56: campo C56-60 (F5.2) preenchido com asteriscos"}},
     {"stabiliser-table",
      {"saida.dad:9:7: campo TLQ0 (F4.2) preenchido com asteriscos",
       "saida.dad:47:10: campo NLLW (I1) preenchido com asteriscos"}},
@@ -178,7 +178,7 @@ TEST(CheckArguments, NamesInDiagnosticsAreTheNamesGiven) {
   write_file(dir.path() / "sub/x.dad", join(worked_example()));
   write_file(dir.path() / "sub/y.din", din);
   const Result r = run_check(dir.path(), {"sub/x.dad", "sub/y.din"});
-  EXPECT_EQ(r.out, "sub/y.din:1:31: campo REAL3 (F10.5) nao e um numero\n");
+  EXPECT_EQ(r.out, "sub/y.din:1:31: campo C31-40 (F10.5) nao e um numero\n");
   EXPECT_EQ(r.status, 1);
 }
 

@@ -97,7 +97,7 @@ const Broken kBroken[] = {
     {"asterisks_kesp", [](Lines& l) { put(l, 19, 1, "**********"); },
      "dados.dad:19:1: campo KEsp (F10.3) preenchido com asteriscos"},
     {"asterisks_bus_value", [](Lines& l) { put(l, 8, 56, "*****"); },
-     "dados.dad:8:56: campo REAL5 (F5.2) preenchido com asteriscos"},
+     "dados.dad:8:56: campo C56-60 (F5.2) preenchido com asteriscos"},
     // A deleted line: the record missing where it should stand.
     {"deleted_title", [](Lines& l) { erase_line(l, 1); },
      "dados.dad:1:1: registro faltando: esperado titulo"},
@@ -471,7 +471,7 @@ TEST(CheckerPowerFlow, ValueThatDiffersFromItsLineShowsTheValueExpected) {
   std::string din = worked_example_din();
   din.replace(din.find("  -5.00000"), 10, "  -4.00000");
   EXPECT_EQ(diagnostics(join(worked_example()), din),
-            std::vector<std::string>{"dados.dad:8:21: campo REAL2 (F10.5) difere da linha 2 de "
+            std::vector<std::string>{"dados.dad:8:21: campo C21-30 (F10.5) difere da linha 2 de "
                                      "fluxo.din: esperado '  -4.00000'"});
 }
 
@@ -479,7 +479,7 @@ TEST(CheckerPowerFlow, BranchValuesAreComparedToo) {
   Lines lines = worked_example();
   put(lines, 9, 29, " 3");
   EXPECT_EQ(diagnostics(join(lines), worked_example_din()),
-            std::vector<std::string>{"dados.dad:9:29: campo INT3 (I2) difere da linha 3 de "
+            std::vector<std::string>{"dados.dad:9:29: campo PARA (I2) difere da linha 3 de "
                                      "fluxo.din: esperado ' 2'"});
 }
 
@@ -503,7 +503,7 @@ TEST(CheckerPowerFlow, FieldThatDoesNotConvertIsShownInThePowerFlowFile) {
   std::string din = worked_example_din();
   din.replace(din.find("   0.10000   0.00000   0.05000"), 10, "   0.1x000");
   EXPECT_EQ(diagnostics(join(worked_example()), din),
-            std::vector<std::string>{"fluxo.din:3:41: campo REAL2 (F10.5) nao e um numero"});
+            std::vector<std::string>{"fluxo.din:3:41: campo C31-50 (parte imaginaria) (F10.5) nao e um numero"});
 }
 
 TEST(CheckerPowerFlow, FileEndsBeforeTheLineOfARecord) {

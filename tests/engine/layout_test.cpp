@@ -30,8 +30,8 @@ TEST(EngineLayout, BlanksAndLowerCaseAreAccepted) {
   EXPECT_EQ(written("(' a , b ')"), " a , b \r\n");  // a literal is taken as written
 }
 
-// The flat plan: the groups unrolled, each field and literal at its first column; no plan where one
-// record cannot hold the statement or the unrolled layout would be too large.
+// The flat plan: the groups unrolled, each field and literal at its first column (from 1); no plan
+// where one record cannot hold the statement or the unrolled layout would be too large.
 TEST(EngineLayout, FlatPlanPlacesEveryFieldAndLiteral) {
   const auto layout = OwnedLayout::parse("(2X,2(I2,'|'),T1,F4.1,$)");
   ASSERT_TRUE(layout.has_value());
@@ -45,10 +45,10 @@ TEST(EngineLayout, FlatPlanPlacesEveryFieldAndLiteral) {
   std::string placed;
   for (std::size_t k = 0; k < p.size; ++k) {
     const record::Step& st = p.steps[k];
-    placed += std::to_string(st.at) + ":" + (st.op == record::Op::Literal ? "'" : "") +
+    placed += std::to_string(st.column) + ":" + (st.op == record::Op::Literal ? "'" : "") +
               std::to_string(st.width) + " ";
   }
-  EXPECT_EQ(placed, "2:2 4:'1 5:2 7:'1 0:4 ");
+  EXPECT_EQ(placed, "3:2 5:'1 6:2 8:'1 1:4 ");
 
   for (const char* text : {"(I2,/,I3)", "(A)", "(300I1)", "(65535(65535(65535(''))))"}) {
     const auto other = OwnedLayout::parse(text);
