@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "record/place.hpp"
 #include "record/record.hpp"
 
 namespace kolven::record {
@@ -296,6 +297,8 @@ void hand_over_output() {
       if (s.is_open) s.flush_quietly();
   }
   for (OutputStream& s : outputs) s.buffer.clear();
+  // The diagnostic line, then where the run was (the listing of the active routines).
+  line += place_listing(number);
   std::uint64_t ignored = 0;
   write_all(2, line.data(), line.size(), ignored);
   for (OutputStream& s : outputs) close_output(s);
