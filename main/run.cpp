@@ -10,6 +10,7 @@
 #include "datagen/gerdados.hpp"
 #include "main/identprog.hpp"
 #include "main/pause.hpp"
+#include "record/place.hpp"
 #include "record/record.hpp"
 #include "record/statement.hpp"
 
@@ -85,6 +86,7 @@ FileName data_name;
 }  // namespace
 
 void KOLVEN() {
+  const record::Routine here("KOLVEN", "programa principal");
   IDENTPROG();
   console_pause();
 
