@@ -6,6 +6,7 @@
 
 #include "datagen/gerdados.hpp"
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -88,6 +89,7 @@ void perturbation() {
 }  // namespace
 
 void disturbance_details() {
+  const record::Routine here("disturbance_details", "dados adicionais sobre a perturbacao");
   show<kHeading>();
   show<kEnterWith>();
   if (disturbance_code <= 5) {

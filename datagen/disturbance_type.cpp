@@ -5,6 +5,7 @@
 #include "datagen/disturbance_details.hpp"
 #include "datagen/gerdados.hpp"
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -36,6 +37,7 @@ std::int32_t chosen_code() {
 }  // namespace
 
 void disturbance_type() {
+  const record::Routine here("disturbance_type", "tipo de perturbacao");
   // The screen comes again until an option is marked that the rest of the run can take: the
   // perturbation screens hold at most 10 generators.
   for (;;) {

@@ -1,6 +1,7 @@
 #include "datagen/excitation.hpp"
 
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -56,6 +57,8 @@ std::int32_t EXTY = 0;
 }  // namespace
 
 void excitation_system(std::int32_t index) {
+  const record::Routine here("excitation_system", "dados do sistema de excitacao do gerador",
+                             index);
   show<kHeading>();
   show<kObservations>();
 

@@ -2,6 +2,7 @@
 
 #include "datagen/gerdados.hpp"
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -46,6 +47,7 @@ void generator_loop_heading() {
 }
 
 void generator_data(std::int32_t index) {
+  const record::Routine here("generator_data", "dados do gerador", index);
   show<kGeneratorHeading>(index);
   show<kEnterWith>();
   show<kGeneratorHelp>();
@@ -55,6 +57,7 @@ void generator_data(std::int32_t index) {
 }
 
 void model3_data() {
+  const record::Routine here("model3_data", "dados adicionais para modelo 3 de gerador");
   show<kModel3Heading>();
   show<kEnterWith>();
   show<kModel3Help>();

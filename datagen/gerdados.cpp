@@ -8,10 +8,12 @@
 #include "datagen/stabiliser.hpp"
 #include "datagen/time_data.hpp"
 #include "datagen/title_size.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 
 void GERDADOS() {
+  const record::Routine here("GERDADOS", "entrada dos dados");
   case_title();
   system_size();
   disturbance_type();

@@ -4,6 +4,7 @@
 
 #include "datagen/gerdados.hpp"
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -30,16 +31,22 @@ record::Complex branch_51_70;
 
 void network_transfer() {
   // Each line is written as its record before the next line is read.
-  const std::int32_t buses = NB;
-  for (std::int32_t bus = 1; bus <= buses; ++bus) {
-    record::read_record<kBusLine>(record::InStream::PowerFlow, bus_number, bus_11_20, bus_21_30,
-                                  bus_31_40, bus_41_50, bus_51_55, bus_56_60, bus_61_70, bus_71_80);
-    put<kBarra>(bus, bus_number, bus_11_20, bus_21_30, bus_31_40, bus_41_50, bus_51_55, bus_56_60,
-                bus_61_70, bus_71_80);
+  {
+    const std::int32_t buses = NB;
+    record::Routine here("network_transfer", "transferencia das barras, barra");
+    for (std::int32_t bus = 1; bus <= buses; ++bus) {
+      here.at(bus);
+      record::read_record<kBusLine>(record::InStream::PowerFlow, bus_number, bus_11_20, bus_21_30,
+                                    bus_31_40, bus_41_50, bus_51_55, bus_56_60, bus_61_70,
+                                    bus_71_80);
+      put<kBarra>(bus, bus_number, bus_11_20, bus_21_30, bus_31_40, bus_41_50, bus_51_55, bus_56_60,
+                  bus_61_70, bus_71_80);
+    }
   }
-
   const std::int32_t branches = NL;
+  record::Routine here("network_transfer", "transferencia dos ramos, ramo");
   for (std::int32_t branch = 1; branch <= branches; ++branch) {
+    here.at(branch);
     record::read_record<kBranchLine>(record::InStream::PowerFlow, branch_number, branch_from,
                                      branch_to, branch_31_50, branch_51_70);
     put<kRamo>(branch, branch_number, branch_from, branch_to, branch_31_50, branch_51_70);

@@ -1,6 +1,7 @@
 #include "datagen/stabiliser.hpp"
 
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -178,6 +179,7 @@ void handle(std::int32_t stages, std::int32_t zeros) {
 }  // namespace
 
 void stabiliser(std::int32_t index) {
+  const record::Routine here("stabiliser", "dados de sinal estabilizador do gerador", index);
   show<kHeading>();
   show<kTopologyTitle>();
   show<kTopologyHelp>();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -41,6 +42,7 @@ double print_step(double dt, double tif) {
 }
 
 void time_data() {
+  const record::Routine here("time_data", "dados de tempo para simulacao");
   for (;;) {
     show<kHeading>();
     show<kEnterWith>();

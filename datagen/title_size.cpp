@@ -4,6 +4,7 @@
 
 #include "datagen/gerdados.hpp"
 #include "datagen/screen.hpp"
+#include "record/place.hpp"
 
 namespace kolven::datagen {
 namespace {
@@ -23,12 +24,14 @@ std::array<record::Text<4>, 20> title;
 }  // namespace
 
 void case_title() {
+  const record::Routine here("case_title", "titulo do caso");
   show<kTitlePrompt>();
   ask<kTitleLine>(title);
   put<kTitle>(title);
 }
 
 void system_size() {
+  const record::Routine here("system_size", "dimensao do sistema");
   show<kSizeHeading>();
   show<kEnterWith>();
   show<kSizeHelp>();

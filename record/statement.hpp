@@ -17,7 +17,8 @@ namespace detail {
 
 // The statements the templates below end in; their lists fit their layouts.
 void write_checked(OutStream stream, const Layout& layout, std::span<const Out> values);
-void read_checked(InStream stream, const Layout& layout, std::span<const In> targets);
+void read_checked(InStream stream, const Layout& layout, std::span<const In> targets,
+                  const LineDescription* line);
 
 // One entry of the value list of a record: a label or constant of its description, or a value
 // the statement passes (an array standing for several fields).
@@ -110,7 +111,7 @@ void read_record(InStream stream, V&... targets) {
   static_assert(line_fits<L>());
   static_assert(targets_fit<L, V...>());
   const std::array<In, sizeof...(V)> list{In(targets)...};
-  detail::read_checked(stream, L.layout, list);
+  detail::read_checked(stream, L.layout, list, &L);
 }
 
 }  // namespace kolven::record

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "record/convert.hpp"
+#include "record/place.hpp"
 #include "record/record.hpp"
 #include "record/statement.hpp"
 #include "record/streams.hpp"
@@ -417,7 +418,10 @@ class Reader {
       column_ += it.width;
     }
     if (take_field(targets_, it.op, it.width, it.decimals, f)) return;
-    if (s_ != nullptr) fatal_error(kConversionError, stream_);
+    if (s_ != nullptr) {
+      detail::field_failed(static_cast<unsigned>(first), it.width, fields_ - 1);
+      fatal_error(kConversionError, stream_);
+    }
     failure_.column = static_cast<unsigned>(first);
     failure_.item = it;
     failure_.target = fields_ - 1;
@@ -439,6 +443,7 @@ class Reader {
       return;
     }
     if (!s_->next(record_)) fatal_error(kEndOfFile, stream_);
+    detail::record_taken(stream_, record_);
     column_ = 1;
   }
 
@@ -525,17 +530,26 @@ void write_checked(OutStream stream, const Layout& layout, std::span<const Out> 
   statement_done(stream, s);
 }
 
-void read_checked(InStream stream, const Layout& layout, std::span<const In> targets) {
+void read_checked(InStream stream, const Layout& layout, std::span<const In> targets,
+                  const LineDescription* line) {
   InputStream& s = input_for(stream);
+  reading(stream, line);
   if (fits_plan(layout, targets)) {
     std::string_view record;
     if (!s.next(record)) fatal_error(kEndOfFile, stream);
-    if (!read_planned(layout, record, targets)) fatal_error(kConversionError, stream);
-    return;
+    record_taken(stream, record);
+    if (!read_planned(layout, record, targets)) {
+      // The walk of the same record tells which field did not convert.
+      const FieldFailure f = read_walked(layout, record, targets);
+      field_failed(f.column, f.item.width, f.target);
+      fatal_error(kConversionError, stream);
+    }
+  } else {
+    InCursor cursor(targets);
+    Reader r(s, stream, cursor);
+    walk(layout, r);
   }
-  InCursor cursor(targets);
-  Reader r(s, stream, cursor);
-  walk(layout, r);
+  done_reading();
 }
 
 }  // namespace detail
@@ -564,7 +578,7 @@ void write_text_line(OutStream stream, std::string_view text) {
 void read_record(InStream stream, const Layout& layout, std::initializer_list<In> targets) {
   const std::span<const In> list(targets.begin(), targets.size());
   if (!kinds_fit(layout, list)) mismatch(layout);
-  detail::read_checked(stream, layout, list);
+  detail::read_checked(stream, layout, list, nullptr);
 }
 
 FieldFailure read_fields(const Layout& layout, std::string_view record,
@@ -579,6 +593,7 @@ bool read_line(InStream stream, std::string& line) {
   detail::InputStream& s = input_for(stream);
   std::string_view record;
   if (!s.next(record)) return false;
+  detail::record_taken(stream, record);
   line.assign(record);
   return true;
 }

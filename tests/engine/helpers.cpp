@@ -93,7 +93,8 @@ std::string diagnostic(int number, std::string_view message) {
     if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) re += '\\';
     re += c;
   }
-  re += "\n$";
+  // The listing of where the run was may follow, each of its lines indented by two blanks.
+  re += "\n(  [^\n]*\n)*$";
   return re;
 }
 

@@ -69,8 +69,8 @@ void read_from(const std::string& content, std::string_view layout_text,
                std::initializer_list<In> targets);
 
 // A regular expression that matches exactly the diagnostic line of failure `number` with `message`
-// (its unit and file already filled in), and nothing else on standard error; a message with a NUL
-// byte is matched up to that byte only.
+// (its unit and file already filled in), followed by nothing on standard error but the lines of
+// the listing of where the run was; a message with a NUL byte is matched up to that byte only.
 std::string diagnostic(int number, std::string_view message);
 
 // Standard input of this process read from `path` (for death-test children only: the console

@@ -35,7 +35,7 @@ TEST(Failures, TypedInputEndingAtEachScreen) {
     Case c;
     const Result r = run_kolven(c.dir.path(), session(first(k)));
     EXPECT_EQ(24, r.status);
-    EXPECT_EQ(kEndOfInput, r.err);
+    EXPECT_EQ(kEndOfInput, diagnostic_line(r.err));
     expect_same_bytes("saida.dad", records(kRecordsAfterLine[k]), read_file(c.dad()));
   }
 }
@@ -62,7 +62,7 @@ TEST(Failures, BadTypedFieldOnSeveralScreens) {
     lines.back() = row.typed;
     const Result r = run_kolven(c.dir.path(), session(lines));
     EXPECT_EQ(64, r.status);
-    EXPECT_EQ(kBadTyped, r.err);
+    EXPECT_EQ(kBadTyped, diagnostic_line(r.err));
     expect_same_bytes("saida.dad", records(kRecordsAfterLine[row.line]), read_file(c.dad()));
   }
 }
@@ -86,7 +86,7 @@ TEST(Failures, PowerFlowFileTooShortOrNotNumeric) {
     EXPECT_EQ(row.number, r.status);
     const std::string message =
         row.number == 24 ? "end-of-file during read" : "input conversion error";
-    EXPECT_EQ(diagnostic(row.number, message, 44, "caso.din"), r.err);
+    EXPECT_EQ(diagnostic(row.number, message, 44, "caso.din"), diagnostic_line(r.err));
     expect_same_bytes("saida.dad", records(row.records), read_file(c.dad()));
   }
 }
@@ -98,7 +98,7 @@ TEST(Failures, DataFileThatCannotTakeARecord) {
   const Result r =
       run_kolven(c.dir.path(), "\n\ncaso\nsaida\nn\n" + kTyped[0] + "\n" + kTyped[1] + "\n");
   EXPECT_EQ(38, r.status);
-  EXPECT_EQ(diagnostic(38, "error during write", 55, "saida.dad"), r.err);
+  EXPECT_EQ(diagnostic(38, "error during write", 55, "saida.dad"), diagnostic_line(r.err));
 }
 
 TEST(Failures, ConsoleOutputThatCannotTakeARecord) {
@@ -110,7 +110,7 @@ TEST(Failures, ConsoleOutputThatCannotTakeARecord) {
     o.stdout_path = "/dev/full";
     const Result r = run_kolven(c.dir.path(), o);
     EXPECT_EQ(38, r.status);
-    EXPECT_EQ(expected, r.err);
+    EXPECT_EQ(expected, diagnostic_line(r.err));
   }
   {
     // A pipe whose reader has gone: the run ends through the fatal path, not by SIGPIPE.
@@ -120,7 +120,7 @@ TEST(Failures, ConsoleOutputThatCannotTakeARecord) {
     o.stdout_closed_pipe = true;
     const Result r = run_kolven(c.dir.path(), o);
     EXPECT_EQ(38, r.status);
-    EXPECT_EQ(expected, r.err);
+    EXPECT_EQ(expected, diagnostic_line(r.err));
     EXPECT_FALSE(fs::exists(c.dad()));
   }
 }
@@ -149,7 +149,7 @@ TEST(Failures, WriteProtectedDataFileKeepsItsContent) {
   o.prefix = *prefix;
   const Result r = run_kolven(c.dir.path(), o);
   EXPECT_EQ(47, r.status);
-  EXPECT_EQ(diagnostic(47, "write to READONLY file", 55, "saida.dad"), r.err);
+  EXPECT_EQ(diagnostic(47, "write to READONLY file", 55, "saida.dad"), diagnostic_line(r.err));
   EXPECT_EQ(old, read_file(c.dad()));
 }
 
@@ -183,7 +183,7 @@ TEST(Failures, DataFileThatCannotBeOpened) {
     const Result r = run_kolven(c.dir.path(), "\n\ncaso\n" + row.typed_name + "\n" + answer);
     close(s);
     EXPECT_EQ(row.number, r.status);
-    EXPECT_EQ(diagnostic(row.number, row.message, 55, row.file), r.err);
+    EXPECT_EQ(diagnostic(row.number, row.message, 55, row.file), diagnostic_line(r.err));
   }
 }
 

@@ -44,7 +44,7 @@ TEST(Hostile, ByteTwentySixAloneEndsTheTypedInput) {
   lines.push_back(kTyped[1]);  // never read: the input has ended for good
   const Result r = run_kolven(c.dir.path(), session(lines));
   EXPECT_EQ(24, r.status);
-  EXPECT_EQ(diagnostic(24, "end-of-file during read", -4, "CONIN$"), r.err);
+  EXPECT_EQ(diagnostic(24, "end-of-file during read", -4, "CONIN$"), diagnostic_line(r.err));
   expect_same_bytes("saida.dad", records(1), read_file(c.dad()));
 }
 
@@ -85,7 +85,7 @@ TEST(Hostile, PowerFlowFilesWithOtherLineEndsAndTabs) {
   Case c(bad + kBus2 + kBranch);
   const Result r = run_kolven(c.dir.path(), session(kTyped));
   EXPECT_EQ(64, r.status);
-  EXPECT_EQ(diagnostic(64, "input conversion error", 44, "caso.din"), r.err);
+  EXPECT_EQ(diagnostic(64, "input conversion error", 44, "caso.din"), diagnostic_line(r.err));
   expect_same_bytes("saida.dad", records(6), read_file(c.dad()));
 }
 
@@ -142,7 +142,7 @@ TEST(Hostile, RealBeyondTheRangeOfADoubleIsRefused) {
   lines.resize(7);
   const Result r = run_kolven(c.dir.path(), session(lines));
   EXPECT_EQ(64, r.status);
-  EXPECT_EQ(diagnostic(64, "input conversion error", -4, "CONIN$"), r.err);
+  EXPECT_EQ(diagnostic(64, "input conversion error", -4, "CONIN$"), diagnostic_line(r.err));
   expect_same_bytes("saida.dad", records(kRecordsAfterLine[6]), read_file(c.dad()));
 }
 

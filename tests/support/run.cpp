@@ -233,4 +233,16 @@ void expect_same_bytes(const std::string& what, const std::string& expected,
                 << "  got,      line " << line_a << ": [" << visible(a) << "]";
 }
 
+std::string diagnostic_line(const std::string& err) {
+  const std::size_t end = err.find('\n');
+  if (end == std::string::npos) return err;
+  for (std::size_t at = end + 1; at < err.size();) {
+    if (err.compare(at, 2, "  ") != 0) return err;
+    const std::size_t next = err.find('\n', at);
+    if (next == std::string::npos) return err;
+    at = next + 1;
+  }
+  return err.substr(0, end + 1);
+}
+
 }  // namespace kolven::testing

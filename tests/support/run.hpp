@@ -43,6 +43,11 @@ struct Result {
   bool timed_out = false;
 };
 
+// The first line of a failed run's standard error, the diagnostic line, when every line after it
+// belongs to the listing of where the run was (indented by two blanks); otherwise all of it, so
+// that a comparison shows what else was written.
+std::string diagnostic_line(const std::string& err);
+
 // Runs kolven (or options.binary) in `dir`.
 Result run_kolven(const std::filesystem::path& dir, const std::string& input);
 Result run_kolven(const std::filesystem::path& dir, const RunOptions& options);

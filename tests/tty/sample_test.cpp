@@ -51,7 +51,7 @@ TEST_P(Replay, EveryLineOfTheSessionIsRead) {
   SampleFolder folder;
   const Result r = folder.run(lines);
   EXPECT_EQ(24, r.status);
-  EXPECT_EQ("tavrek: severe (24): end-of-file during read, unit -4, file CONIN$\n", r.err);
+  EXPECT_EQ("tavrek: severe (24): end-of-file during read, unit -4, file CONIN$\n", diagnostic_line(r.err));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, Replay,
