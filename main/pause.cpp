@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "record/record.hpp"
 #include "record/statement.hpp"
@@ -20,8 +21,27 @@ using namespace record::literals;
 constexpr record::Layout kPauseLine =
     "('Vesker Pause - Enter command<CR> or <CR> to continue.')"_layout;
 
+// Why the system refused to start a command, in the words of the screens.
+std::string_view refusal(int error) {
+  switch (error) {
+    case E2BIG:
+      return "linha longa demais";
+    case ENOENT:
+      return "interpretador /bin/sh nao encontrado";
+    case EACCES:
+      return "sem permissao para executar /bin/sh";
+    case ENOMEM:
+    case EAGAIN:
+      return "falta de memoria ou de processos";
+    default:
+      return "erro do sistema";
+  }
+}
+
 // Runs one typed line, whole, as one command of /bin/sh and waits for its end; its result is
-// ignored. The command gets the signals' default actions, whatever this program ignores.
+// ignored. The command gets the signals' default actions, whatever this program ignores. A command
+// that the system refuses to start (a line over its limit of 128 KiB, for one) is reported in one
+// line, and the pause line comes again as after any command.
 void run_command(const std::string& line) {
   // A line with a NUL byte cannot be handed over whole; it is not run rather than run cut short.
   if (line.find('\0') != std::string::npos) return;
@@ -34,6 +54,7 @@ void run_command(const std::string& line) {
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
@@ -51,7 +72,8 @@ void run_command(const std::string& line) {
   std::string command = line;
   char* argv[] = {sh.data(), dash_c.data(), command.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ) == 0) {
+  const int refused = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+  if (refused == 0) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -59,6 +81,12 @@ void run_command(const std::string& line) {
   posix_spawnattr_destroy(&attr);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  if (refused != 0) {
+    std::string notice = "*** Comando nao executado: ";
+    notice += refusal(refused);
+    notice += " ***";
+    record::write_text_line(record::OutStream::Console, notice);
+  }
 }
 
 CommandRunner command_runner = run_command;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "main/identprog.hpp"
 #include "main/pause.hpp"
 #include "record/place.hpp"
+#include "record/process.hpp"
 #include "record/record.hpp"
 #include "record/statement.hpp"
 
@@ -64,12 +66,14 @@ std::string system_name(const FileName& name) {
   return s;
 }
 
-// A name exists when the file system has an entry of that name, a file or a folder. A name with a
-// NUL byte names nothing.
+// A name exists when the file system has an entry of that name, a file or a folder. A name whose
+// entry cannot be looked up (a folder of its path that cannot be searched) counts as existing, so
+// that its open tells what is wrong with it. A name with a NUL byte names nothing.
 bool exists(const std::string& name) {
   if (name.find('\0') != std::string::npos) return false;
   struct stat st;
-  return lstat(name.c_str(), &st) == 0;
+  if (lstat(name.c_str(), &st) == 0) return true;
+  return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
 }
 
 // The retry question; true when the typed line begins with s or S.
@@ -86,6 +90,7 @@ FileName data_name;
 }  // namespace
 
 void KOLVEN() {
+  record::prepare_process();
   const record::Routine here("KOLVEN", "programa principal");
   IDENTPROG();
   console_pause();

@@ -2,13 +2,17 @@
 // read straight into it, so no byte is written twice.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string_view>
 
 namespace kolven::record::detail {
+
+// Ends the run through the fatal path when memory runs out (defined with the streams).
+[[noreturn]] void out_of_memory();
 
 class Buffer {
  public:
@@ -27,13 +31,7 @@ class Buffer {
 
   // Makes room for at least `n` bytes; what the buffer holds is kept.
   void reserve(std::size_t n) {
-    if (n <= capacity_) return;
-    std::size_t c = capacity_ < 256 ? 256 : capacity_;
-    while (c < n) c *= 2;
-    char* p = static_cast<char*>(std::realloc(data_, c));
-    if (p == nullptr) throw std::bad_alloc();
-    data_ = p;
-    capacity_ = c;
+    if (n > capacity_) grow(n);
   }
 
   // Sets the size; bytes beyond the old size are left as they are (the caller fills them).
@@ -65,6 +63,26 @@ class Buffer {
   }
 
  private:
+  // The bytes move to a new block, which replaces the old one in a single store before the old one
+  // is freed: a signal handler that reads the buffer meanwhile finds every byte held, in one block
+  // or the other.
+  void grow(std::size_t n) {
+    std::size_t c = capacity_ < 256 ? 256 : capacity_;
+    while (c < n) {
+      if (c > SIZE_MAX / 2) out_of_memory();
+      c *= 2;
+    }
+    char* const p = static_cast<char*>(std::malloc(c));
+    if (p == nullptr) out_of_memory();
+    if (size_ != 0) std::memcpy(p, data_, size_);
+    char* const old = data_;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    data_ = p;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    capacity_ = c;
+    std::free(old);
+  }
+
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

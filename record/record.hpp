@@ -35,6 +35,7 @@ enum Failure : int {
   kReadOnlyFile = 47,     // write to READONLY file
   kConversionError = 64,  // input conversion error
   kPermissionDenied = 9,  // permission to access file denied
+  kOutOfMemory = 41,      // insufficient virtual memory (reported on the stream last used)
 };
 
 // One output statement: the records that `layout` and `values` produce. Console records are on the

@@ -99,6 +99,8 @@ TEST(Failures, DataFileThatCannotTakeARecord) {
       run_kolven(c.dir.path(), "\n\ncaso\nsaida\nn\n" + kTyped[0] + "\n" + kTyped[1] + "\n");
   EXPECT_EQ(38, r.status);
   EXPECT_EQ(diagnostic(38, "error during write", 55, "saida.dad"), diagnostic_line(r.err));
+  // The title record is refused before the next screen is shown.
+  EXPECT_EQ(std::string::npos, r.out.find("Dados Relativos aa Dimensao do Sistema"));
 }
 
 TEST(Failures, ConsoleOutputThatCannotTakeARecord) {
@@ -123,16 +125,6 @@ TEST(Failures, ConsoleOutputThatCannotTakeARecord) {
     EXPECT_EQ(expected, diagnostic_line(r.err));
     EXPECT_FALSE(fs::exists(c.dad()));
   }
-}
-
-// Words that run the binary as a user whom a file's mode bits bind, or nothing when this user is
-// already bound by them. Empty optional when neither is possible.
-std::optional<std::vector<std::string>> unprivileged() {
-  if (geteuid() != 0) return std::vector<std::string>{};
-  if (system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
-    return std::nullopt;
-  return std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                  "--"};
 }
 
 TEST(Failures, WriteProtectedDataFileKeepsItsContent) {
@@ -211,7 +203,8 @@ TEST(Failures, WholeSessionUnderMemcheck) {
 #ifdef KOLVEN_SANITIZED
   GTEST_SKIP() << "the sanitizers check this build; memcheck cannot run a sanitized binary";
 #endif
-  if (system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+  if (system("valgrind --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "valgrind is not installed";
   Case c;
   RunOptions o;
   o.input = session(kTyped);

@@ -2,7 +2,11 @@
 // or feed hostile input into: its typed lines, its power-flow results file and its data file.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,5 +55,15 @@ struct Case {
   }
   std::filesystem::path dad() const { return dir.path() / "saida.dad"; }
 };
+
+// Words that run the binary as a user whom a file's mode bits bind, or nothing when this user is
+// already bound by them. Empty optional when neither is possible.
+inline std::optional<std::vector<std::string>> unprivileged() {
+  if (geteuid() != 0) return std::vector<std::string>{};
+  if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
+    return std::nullopt;
+  return std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                  "--"};
+}
 
 }  // namespace kolven::testing
