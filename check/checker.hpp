@@ -1,33 +1,18 @@
 // The data-file checker: reads a stability data file once, from its first line to its last, the
-// way the simulator will read it, and points at every problem by line and column: a record
-// missing, extra or out of order, a wrong label, a field of asterisks or one that is not a number,
-// a line end other than CR LF, blanks at the end of a record. Given the power-flow results file the
-// data file was made from, it also checks that every "barra" and "ramo" record carries the values
-// of its line.
+// way the simulator will read it, and points at every problem by line and column. Its concerns
+// have a source each: the characters of a line (line_ends), the order of the records (sequence,
+// and the walk here that follows it), the fields of a record (fields), the comparison with the
+// power-flow results file (power_flow) and the rules for the values (rules); every text they
+// report is written in messages.
 #pragma once
 
-#include <cstdint>
 #include <istream>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "check/diagnostic.hpp"
 
 namespace kolven::check {
-
-struct Diagnostic {
-  std::string file;
-  std::int64_t line = 0;  // from 1
-  unsigned column = 0;    // from 1
-  std::string message;
-};
-
-// "FILE:LINE:COLUMN: message", the form compilers use.
-std::string to_text(const Diagnostic& d);
-
-struct Outcome {
-  std::vector<Diagnostic> diagnostics;  // in the order of the data file's lines
-  bool read_failed = false;             // a file could not be read to its end
-};
 
 // Checks the data file `dad`; `din`, when not null, is the power-flow results file it was made
 // from. The names are those the diagnostics give.

@@ -34,10 +34,36 @@ void run_session(const std::string& name, const fs::path& dir) {
 
 struct Session {
   const char* name;
-  // What the checker says of the data file: nothing, or the values that did not fit their fields,
-  // which the sessions type on purpose.
-  std::vector<std::string> diagnostics;
+  // What the checker says of the form of the data file: nothing, or the values that did not fit
+  // their fields, which the sessions type on purpose. The sessions type odd values on purpose
+  // too, which the rules for the values point at (E and W codes); those are not listed here.
+  std::vector<std::string> format;
 };
+
+void PrintTo(const Session& s, std::ostream* os) {
+  *os << s.name;
+}
+
+// The lines of the format diagnostics (code F..) in an output.
+std::vector<std::string> format_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (const std::string& l : lines_of(out))
+    if (l.find(" [F") != std::string::npos) lines.push_back(l);
+  return lines;
+}
+
+// "1 erro, 0 avisos": the summary of the diagnostics of an output.
+std::string summary_of(const std::string& out) {
+  int errors = 0;
+  int warnings = 0;
+  for (const std::string& l : lines_of(out)) {
+    if (l.find(": erro: ") != std::string::npos) ++errors;
+    if (l.find(": aviso: ") != std::string::npos) ++warnings;
+  }
+  if (errors + warnings == 0) return "";
+  return std::to_string(errors) + (errors == 1 ? " erro, " : " erros, ") +
+         std::to_string(warnings) + (warnings == 1 ? " aviso\n" : " avisos\n");
+}
 
 class KolvenOutput : public ::testing::TestWithParam<Session> {};
 
@@ -48,9 +74,9 @@ TEST_P(KolvenOutput, ChecksCleanButForValuesThatDidNotFit) {
     std::vector<std::string> args{"saida.dad"};
     if (with_din) args.push_back("caso.din");
     const Result r = run_check(dir.path(), args);
-    EXPECT_EQ(lines_of(r.out), GetParam().diagnostics) << (with_din ? "with" : "without") << " din";
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, GetParam().diagnostics.empty() ? 0 : 1);
+    EXPECT_EQ(format_lines(r.out), GetParam().format) << (with_din ? "with" : "without") << " din";
+    EXPECT_EQ(r.err, summary_of(r.out));
+    EXPECT_EQ(r.status, r.out.find(": erro: ") == std::string::npos ? 0 : 1);
   }
 }
 
@@ -60,18 +86,18 @@ const Session kSessions[] = {
     {"time-step-100", {}},
     {"time-tif-negative", {}},
     {"generators",
-     {"saida.dad:18:9: campo BUS (I2) preenchido com asteriscos",
-      "saida.dad:27:49: campo EXTY (I2) preenchido com asteriscos"}},
+     {"saida.dad:18:9: erro: campo BUS (I2) preenchido com asteriscos [F08]",
+      "saida.dad:27:49: erro: campo EXTY (I2) preenchido com asteriscos [F08]"}},
     {"network",
-     {"saida.dad:106:11: campo C11-20 (F10.5) preenchido com asteriscos",
-      "saida.dad:106:21: campo C21-30 (F10.5) preenchido com asteriscos",
-      "saida.dad:106:56: campo C56-60 (F5.2) preenchido com asteriscos"}},
+     {"saida.dad:106:11: erro: campo C11-20 (F10.5) preenchido com asteriscos [F08]",
+      "saida.dad:106:21: erro: campo C21-30 (F10.5) preenchido com asteriscos [F08]",
+      "saida.dad:106:56: erro: campo C56-60 (F5.2) preenchido com asteriscos [F08]"}},
     {"stabiliser-table",
-     {"saida.dad:9:7: campo TLQ0 (F4.2) preenchido com asteriscos",
-      "saida.dad:47:10: campo NLLW (I1) preenchido com asteriscos"}},
+     {"saida.dad:9:7: erro: campo TLQ0 (F4.2) preenchido com asteriscos [F08]",
+      "saida.dad:47:10: erro: campo NLLW (I1) preenchido com asteriscos [F08]"}},
     {"perturbation-ten-generators",
-     {"saida.dad:5:6: campo MAQ1 (F5.2) preenchido com asteriscos",
-      "saida.dad:25:9: campo BUS (I2) preenchido com asteriscos"}},
+     {"saida.dad:5:6: erro: campo MAQ1 (F5.2) preenchido com asteriscos [F08]",
+      "saida.dad:25:9: erro: campo BUS (I2) preenchido com asteriscos [F08]"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, KolvenOutput, ::testing::ValuesIn(kSessions), [](const auto& info) {
@@ -98,29 +124,33 @@ std::vector<std::string> split(const std::string& bytes) {
 
 const Edit kEdits[] = {
     {"asterisks", [](std::string b) { return b.replace(b.find("   0.30000"), 10, "**********"); },
-     "saida.dad:10:41: campo XLD (F10.5) preenchido com asteriscos"},
+     "saida.dad:10:41: erro: campo XLD (F10.5) preenchido com asteriscos [F08]"},
     {"deleted_line",
      [](std::string b) {
        std::vector<std::string> l = split(b);
        l.erase(l.begin() + 13);
        return join(l);
      },
-     "saida.dad:14:1: registro faltando: esperado 'CO' do gerador 1"},
+     "saida.dad:14:1: erro: registro faltando: esperado 'CO' do gerador 1 [F03]"},
     {"swapped_records",
      [](std::string b) {
        std::vector<std::string> l = split(b);
        std::swap(l[6], l[7]);
        return join(l);
      },
-     "saida.dad:7:1: registro fora de ordem: 'barra' 2 antes de 'barra' 1"},
+     "saida.dad:7:1: erro: registro fora de ordem: 'barra' 2 antes de 'barra' 1 [F05]"},
     {"label_typo", [](std::string b) { return b.replace(b.find("exc 1"), 3, "ecx"); },
-     "saida.dad:15:1: rotulo esperado 'exc', encontrado 'ecx'"},
+     "saida.dad:15:1: erro: rotulo esperado 'exc', encontrado 'ecx' [F06]"},
     {"lf_line_ends", [](std::string b) { return join(split(b), "\n"); },
-     "saida.dad:1:81: fim de linha sem CR (e nas 19 linhas seguintes)"},
+     "saida.dad:1:81: erro: fim de linha sem CR (e nas 19 linhas seguintes) [F01]"},
     {"extra_blank",
      [](std::string b) { return b.replace(b.find("tipfalt  1\r\n"), 12, "tipfalt  1 \r\n"); },
-     "saida.dad:3:11: brancos no fim do registro"},
+     "saida.dad:3:11: erro: brancos no fim do registro [F16]"},
 };
+
+void PrintTo(const Edit& e, std::ostream* os) {
+  *os << e.name << " -> " << e.diagnostic;
+}
 
 class BrokenCopy : public ::testing::TestWithParam<Edit> {};
 
@@ -133,6 +163,7 @@ TEST_P(BrokenCopy, GivesOneDiagnosticAndStatusOne) {
     if (with_din) args.push_back("caso.din");
     const Result r = run_check(dir.path(), args);
     EXPECT_EQ(r.out, std::string(GetParam().diagnostic) + "\n");
+    EXPECT_EQ(r.err, "1 erro, 0 avisos\n");
     EXPECT_EQ(r.status, 1);
   }
 }
@@ -140,13 +171,24 @@ TEST_P(BrokenCopy, GivesOneDiagnosticAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Check, BrokenCopy, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CheckArguments, HelpTellsTheUsageAndTheExitStatus) {
+TEST(CheckArguments, HelpTellsTheUsageTheFormAndTheExitStatus) {
   Scratch dir;
   const Result r = run_check(dir.path(), {"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out.starts_with("Uso: kolven-check ARQUIVO.dad [ARQUIVO.din]\n")) << r.out;
-  EXPECT_NE(r.out.find("ARQUIVO:LINHA:COLUNA: mensagem"), std::string::npos);
-  EXPECT_NE(r.out.find("0 arquivo sem problemas, 1 problemas encontrados"), std::string::npos);
+  EXPECT_TRUE(
+      r.out.starts_with("Uso: kolven-check [--json] [--strict] ARQUIVO.dad [ARQUIVO.din]\n"))
+      << r.out;
+  EXPECT_NE(r.out.find("ARQUIVO:LINHA:COLUNA: erro|aviso: mensagem [CODIGO]"), std::string::npos);
+  EXPECT_NE(r.out.find("0 nenhum erro (avisos permitidos), 1 erros encontrados"),
+            std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CheckArguments, VersionNamesTheProgram) {
+  Scratch dir;
+  const Result r = run_check(dir.path(), {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "kolven-check 1.0\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -158,6 +200,7 @@ TEST(CheckArguments, ArgumentsThatCannotBeReadGiveStatusTwo) {
       {},
       {"a.dad", "b.din", "c"},
       {"-x"},
+      {"--jsn", "a.dad"},
       {"nao-existe.dad"},
       {"a.dad", "nao-existe.din"},
       {"pasta.dad"},
@@ -167,6 +210,12 @@ TEST(CheckArguments, ArgumentsThatCannotBeReadGiveStatusTwo) {
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(r.out, "") << ::testing::PrintToString(args);
     EXPECT_NE(r.err, "") << ::testing::PrintToString(args);
+    // With --json the output is an empty array all the same.
+    std::vector<std::string> json{"--json"};
+    json.insert(json.end(), args.begin(), args.end());
+    const Result j = run_check(dir.path(), json);
+    EXPECT_EQ(j.status, 2) << ::testing::PrintToString(json);
+    EXPECT_EQ(j.out, "[]\n") << ::testing::PrintToString(json);
   }
 }
 
@@ -178,7 +227,7 @@ TEST(CheckArguments, NamesInDiagnosticsAreTheNamesGiven) {
   write_file(dir.path() / "sub/x.dad", join(worked_example()));
   write_file(dir.path() / "sub/y.din", din);
   const Result r = run_check(dir.path(), {"sub/x.dad", "sub/y.din"});
-  EXPECT_EQ(r.out, "sub/y.din:1:31: campo C31-40 (F10.5) nao e um numero\n");
+  EXPECT_EQ(r.out, "sub/y.din:1:31: erro: campo C31-40 (F10.5) nao e um numero [F12]\n");
   EXPECT_EQ(r.status, 1);
 }
 
