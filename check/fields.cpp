@@ -83,7 +83,8 @@ std::vector<Finding> inspect(const Columns& c, std::string_view line, const Expe
       v.decimals = s.decimals;
       v.column = s.column;
       v.number = number;
-      v.text = trimmed(text);
+      const std::size_t first = text.find_first_not_of(' ');
+      v.text = first == std::string_view::npos ? std::string_view{} : content(text.substr(first));
     }
     if (f) findings.push_back(std::move(*f));
   }

@@ -30,7 +30,8 @@ struct FieldValue {
   std::uint8_t decimals = 0;
   unsigned column = 0;  // first column of the field, from 1
   double number = 0.0;
-  std::string text;  // the characters of the field, without the blanks around them
+  std::string_view text;  // the characters of the field without the blanks around them; it
+                          // points into the line, and lives as long as the line
 
   std::int32_t as_int() const { return static_cast<std::int32_t>(number); }
 };

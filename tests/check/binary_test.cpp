@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,106 @@ TEST_P(BrokenCopy, GivesOneDiagnosticAndStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(Check, BrokenCopy, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+const fs::path kExamples = fs::path(KOLVEN_SOURCE_DIR) / "examples";
+
+TEST(CheckSamples, SampleCasesCheckClean) {
+  Scratch dir;
+  for (const char* name : {"caso.dad", "caso.din", "angulo.dad"})
+    fs::copy(kExamples / name, dir.path() / name);
+  const std::vector<std::vector<std::string>> runs{{"caso.dad", "caso.din"},
+                                                   {"caso.dad"},
+                                                   {"angulo.dad", "caso.din"},
+                                                   {"--strict", "angulo.dad"}};
+  for (const std::vector<std::string>& args : runs) {
+    const Result r = run_check(dir.path(), args);
+    EXPECT_EQ(r.out, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(r.err, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(args);
+  }
+  const Result json = run_check(dir.path(), {"--json", "caso.dad", "caso.din"});
+  EXPECT_EQ(json.out, "[]\n");
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(json.status, 0);
+}
+
+// The slips of a new user, typed into the sample session (examples/caso.txt, which writes
+// caso1.dad): each gives the data file that KOLVEN writes without complaint, and the checker
+// reports it.
+struct Slip {
+  const char* name;
+  std::size_t typed_line;  // from 0, in caso.txt
+  const char* typed;
+  const char* diagnostic;
+  int status;  // 0 for a warning, 1 for an error
+};
+
+void PrintTo(const Slip& s, std::ostream* os) {
+  *os << s.name << " -> " << s.diagnostic;
+}
+
+class TypedSlip : public ::testing::TestWithParam<Slip> {};
+
+TEST_P(TypedSlip, IsReported) {
+  Scratch dir;
+  fs::copy(kExamples / "caso.din", dir.path() / "caso.din");
+  std::vector<std::string> typed = lines_of(read_file(kExamples / "caso.txt"));
+  typed[GetParam().typed_line] = GetParam().typed;
+  std::string input;
+  for (const std::string& l : typed) input += l + "\n";
+  ASSERT_EQ(testing::run_kolven(dir.path(), input).status, 0);
+  const Result r = run_check(dir.path(), {"caso1.dad", "caso.din"});
+  EXPECT_EQ(r.out, std::string(GetParam().diagnostic) + "\n");
+  EXPECT_EQ(r.status, GetParam().status);
+  const bool warning = std::string(GetParam().diagnostic).find(": aviso: ") != std::string::npos;
+  EXPECT_EQ(r.err, warning ? "0 erros, 1 aviso\n" : "1 erro, 0 avisos\n");
+  // --strict makes the warning count as an error.
+  EXPECT_EQ(run_check(dir.path(), {"--strict", "caso1.dad", "caso.din"}).status, 1);
+}
+
+const Slip kTypedSlips[] = {
+    {"counts_before_their_markers", 5, "9 3 9",
+     "caso1.dad:2:8: aviso: NB = 0 e NG = 0: contagens digitadas fora de seus marcadores sao "
+     "lidas como 0 [W01]",
+     0},
+    {"nb_one_short", 5, "              8     3     9",
+     "caso.din:9:71: aviso: linha lida como 'ramo' 1 tem texto alem da coluna 70, onde as linhas "
+     "de ramo terminam e as de barra continuam: NB = 8 e provavelmente curto [W20]",
+     0},
+    {"exciter_without_time_constant", 10,
+     " 1  20.00   0.20   5.00  -5.00   1.00   0.00 0.0039  1.555",
+     "caso1.dad:30:61: erro: TE = 0.00000 com K = 1: TE obrigatoriamente diferente de zero para "
+     "modelos 1,2,5,6,8 [E10]",
+     1},
+    {"transient_reactance_above_synchronous", 9,
+     "   1 1   0.00 0.1608 0.0969 0.1460  23.64   0.00   8.96",
+     "caso1.dad:25:41: aviso: XLD = 0.16080 nao e menor que XD = 0.14600: a reatancia "
+     "transitoria deve ficar abaixo da sincrona [W02]",
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Check, TypedSlip, ::testing::ValuesIn(kTypedSlips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckJson, OneObjectPerDiagnostic) {
+  Scratch dir;
+  std::vector<std::string> lines = worked_example();
+  lines[14].replace(60, 10, "   0.00000");  // TE
+  lines[2] += "\t";
+  write_file(dir.path() / "a \"b\".dad", join(lines));
+  const Result r = run_check(dir.path(), {"--json", "a \"b\".dad"});
+  EXPECT_EQ(r.out,
+            "[\n"
+            "{\"file\":\"a \\\"b\\\".dad\",\"line\":3,\"column\":11,\"severity\":\"erro\","
+            "\"code\":\"F20\",\"message\":\"tabulacao no registro: o simulador le colunas; use "
+            "brancos\"},\n"
+            "{\"file\":\"a \\\"b\\\".dad\",\"line\":15,\"column\":61,\"severity\":\"erro\","
+            "\"code\":\"E10\",\"message\":\"TE = 0.00000 com K = 1: TE obrigatoriamente diferente "
+            "de zero para modelos 1,2,5,6,8\"}\n"
+            "]\n");
+  EXPECT_EQ(r.err, "2 erros, 0 avisos\n");
+  EXPECT_EQ(r.status, 1);
+}
 
 TEST(CheckArguments, HelpTellsTheUsageTheFormAndTheExitStatus) {
   Scratch dir;

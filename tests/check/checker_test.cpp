@@ -163,6 +163,19 @@ const Broken kBroken[] = {
      "dados.dad:11:71: erro: brancos no fim do registro [F16]"},
     {"empty_record_of_blanks", [](Lines& l) { l[5] = "  "; },
      "dados.dad:6:1: erro: brancos no fim do registro [F16]"},
+    // A tab, at its own column, whatever field it stands in.
+    {"tab_before_the_code", [](Lines& l) { l[2] = "tipfalt\t 1"; },
+     "dados.dad:3:8: erro: tabulacao no registro: o simulador le colunas; use brancos [F20]"},
+    {"tab_inside_a_real", [](Lines& l) { put(l, 10, 42, "\t"); },
+     "dados.dad:10:42: erro: tabulacao no registro: o simulador le colunas; use brancos [F20]"},
+    {"tab_between_fields", [](Lines& l) { put(l, 9, 15, "\t"); },
+     "dados.dad:9:15: erro: tabulacao no registro: o simulador le colunas; use brancos [F20]"},
+    // A line longer than any record: one diagnostic where the record ends.
+    {"title_of_a_hundred_thousand_characters", [](Lines& l) { l[0] += std::string(100000, 'x'); },
+     "dados.dad:1:81: erro: linha de 100080 caracteres, mais longa que o registro (80 colunas) "
+     "[F21]"},
+    {"record_followed_by_blanks_and_text", [](Lines& l) { l[2] += std::string(300, ' ') + "x"; },
+     "dados.dad:3:11: erro: linha de 311 caracteres, mais longa que o registro (10 colunas) [F21]"},
     // Records too many.
     {"bus_twice", [](Lines& l) { l.insert(l.begin() + 8, l[7]); },
      "dados.dad:9:1: erro: registro a mais [F04]"},
