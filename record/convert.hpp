@@ -3,9 +3,15 @@
 // binary value, and read by one correctly rounded conversion.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kolven::record {
 
@@ -36,5 +42,132 @@ bool scan_real(std::string_view field, unsigned decimals, double& value);
 
 // Aw into a text of n characters: w < n, the w characters and blanks; w >= n, the last n.
 void scan_text(std::string_view field, unsigned width, std::span<char> target);
+
+// Fields in their written form. A field is in its written form when its characters are exactly
+// what the output rule writes, in a field of the same width and form, for the value the input
+// rule reads from them; such a field can be passed on unchanged instead of read and written
+// again. The decision looks at the characters alone:
+//
+// - Iw: blanks, an optional minus sign, then digits to the last column, without a leading zero
+//   (0 alone is written as the single digit 0, and never with a sign), at most 9 digits. Reading
+//   gives exactly that integer (9 digits always fit 32 bits), and writing it gives the same
+//   digits, right-justified, with the minus sign in front: the same w characters. A plus sign, a
+//   leading zero, "-0", a blank after or inside the digits, a tab, a comma or anything else, and
+//   a field that runs past the end of its record, are not in written form.
+// - Fw.d: blanks, an optional minus sign, the digits of the integer part without a leading zero,
+//   the point in column w - d, then d digits to the last column. The integer part is "0" when a
+//   column is left in front of it, and empty only when the sign, the point and the decimals fill
+//   the field (the writer puts a 0 in front of the point wherever a column is left for it). A
+//   minus sign in front of digits that are all zero is a negative zero, which the writer never
+//   writes. Such a field holds a decimal number x with exactly d decimals and at most 15
+//   significant digits (w is at most 16, one column being the point). Reading gives the double
+//   nearest to x, which lies within |x| * 2^-53 < 10^(15-d) * 1.2e-16 < 0.5 * 10^-d of x, so
+//   rounding it to d decimals gives x again, half to even never coming into play; writing x with d
+//   decimals gives the same digits, sign and point, in the same columns. An exponent, a field
+//   without a point or with another number of decimals, wider than 16 columns, or holding blanks,
+//   tabs or commas among its characters, is not in written form.
+//
+// Both tests look at the 16 bytes that end with the field's last column at once: each byte is
+// classed as a digit or a blank, the classes gathered into one bit per column (bit 15 for the
+// field's last column), and the rules above become comparisons of those bits; the few columns
+// that must hold a point, a minus sign or a zero are looked at one by one.
+namespace written_form {
+
+// The digits, the zeros and the blanks among the 16 bytes that end at `end`: bit i for byte
+// end[i - 16].
+struct Columns {
+  unsigned digit;
+  unsigned zero;
+  unsigned blank;
+  explicit Columns(const char* end) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+    const __m128i t = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    digit = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t)));
+    zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(t, _mm_setzero_si128())));
+    blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+#else
+    digit = zero = blank = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+      const char c = end[static_cast<int>(i) - 16];
+      digit |= static_cast<unsigned>(c >= '0' && c <= '9') << i;
+      zero |= static_cast<unsigned>(c == '0') << i;
+      blank |= static_cast<unsigned>(c == ' ') << i;
+    }
+#endif
+  }
+};
+
+// The byte of column bit `bit`.
+inline char at(const char* end, unsigned bit) {
+  return end[std::countr_zero(bit) - 16];
+}
+
+// Columns `rest` of the field, in front of a block of digits whose first column is bit `first`,
+// hold blanks, and at most a minus sign right before the block. Sets `negative` when they do.
+inline bool blanks_and_sign(const char* end, const Columns& c, unsigned rest, unsigned first,
+                            bool& negative) {
+  const unsigned other = rest & ~c.blank;
+  negative = other != 0;
+  return other == 0 || (other == first >> 1 && at(end, other) == '-');
+}
+
+// Iw, the field ending right before `end`; 16 bytes before `end` must be readable.
+inline bool int_field(const char* end, unsigned width) {
+  if (width == 0 || width > 16) return false;
+  const Columns c(end);
+  const unsigned field = 0xFFFFu & ~((1u << (16 - width)) - 1);
+  const unsigned digits = c.digit & field;
+  const unsigned first = digits & (0u - digits);
+  if (digits == 0 || digits + first != 1u << 16) return false;  // digits to the last column
+  if (std::countr_zero(first) < 7) return false;                // more than 9 digits
+  const bool zero = (c.zero & first) != 0;
+  if (digits != first && zero) return false;  // a leading zero
+  bool negative = false;
+  if (!blanks_and_sign(end, c, field & ~digits, first, negative)) return false;
+  return !negative || digits != first || !zero;  // never "-0"
+}
+
+// Fw.d, the field ending right before `end`; 16 bytes before `end` must be readable.
+inline bool real_field(const char* end, unsigned width, unsigned decimals) {
+  if (width > 16 || width < decimals + 1) return false;
+  const Columns c(end);
+  const unsigned point = 1u << (15 - decimals);
+  const unsigned fraction = 0xFFFFu & ~((point << 1) - 1);
+  if (end[-1 - static_cast<int>(decimals)] != '.' || (c.digit & fraction) != fraction) return false;
+  const unsigned field = 0xFFFFu & ~((1u << (16 - width)) - 1);
+  const unsigned integer = field & (point - 1);
+  const unsigned digits = c.digit & integer;
+  const unsigned first = digits != 0 ? digits & (0u - digits) : point;
+  if (digits + first != point) return false;  // the digits stand right before the point
+  if (digits != first && (c.zero & first) != 0) return false;  // a leading zero
+  const unsigned rest = integer & ~digits;
+  bool negative = false;
+  if (!blanks_and_sign(end, c, rest, first, negative)) return false;
+  if (digits == 0 && (rest & c.blank) != 0) return false;  // a 0 belongs in the column left
+  // A minus sign in front of digits that are all zero is a negative zero.
+  return !negative || ((digits | fraction) & ~c.zero) != 0;
+}
+
+// The same for a field anywhere: it is copied, right-aligned, into 16 readable bytes.
+inline bool padded(std::string_view field, bool integer, unsigned decimals) {
+  if (field.size() > 16) return false;
+  char columns[16];
+  std::memset(columns, 'x', sizeof columns);
+  std::memcpy(columns + 16 - field.size(), field.data(), field.size());
+  const auto width = static_cast<unsigned>(field.size());
+  return integer ? int_field(columns + 16, width) : real_field(columns + 16, width, decimals);
+}
+
+}  // namespace written_form
+
+inline bool in_written_form_int(std::string_view field) {
+  return written_form::padded(field, true, 0);
+}
+
+inline bool in_written_form_real(std::string_view field, unsigned decimals) {
+  return written_form::padded(field, false, decimals);
+}
 
 }  // namespace kolven::record

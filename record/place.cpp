@@ -25,6 +25,7 @@ struct Reading {
   InStream stream = InStream::Console;
   const LineDescription* line = nullptr;
   std::string_view record;  // the record taken last; valid while the statement runs
+  bool taken = false;       // the statement has taken its record
   bool failed = false;
   unsigned column = 0;
   unsigned width = 0;
@@ -97,7 +98,9 @@ std::string statement_line(int number) {
     if (number == kEndOfFile)
       return s + in.name + ":" + std::to_string(power_flow_lines + 1) +
              ": o arquivo termina antes desta linha\n";
-    if (!r.failed) return s + in.name + ":" + std::to_string(power_flow_lines) + "\n";
+    // The line being read: the one taken, or the next one when it could not be taken.
+    if (!r.failed)
+      return s + in.name + ":" + std::to_string(power_flow_lines + (r.taken ? 0 : 1)) + "\n";
     const LineField* f = r.line != nullptr ? line_field(*r.line, r.item) : nullptr;
     s += in.name + ":" + std::to_string(power_flow_lines) + ":" + std::to_string(r.column) + ": ";
     if (f != nullptr) s += "campo " + std::string(f->name) + ", ";
@@ -126,6 +129,7 @@ void reading(InStream stream, const LineDescription* line) {
   reading_now.stream = stream;
   reading_now.line = line;
   reading_now.record = {};
+  reading_now.taken = false;
   reading_now.failed = false;
 }
 
@@ -135,6 +139,7 @@ void done_reading() {
 
 void record_taken(InStream stream, std::string_view record) {
   reading_now.record = record;
+  reading_now.taken = true;
   if (stream == InStream::PowerFlow) ++power_flow_lines;
 }
 

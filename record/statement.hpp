@@ -75,6 +75,105 @@ inline Out fixed_value(const RecordField& f) {
   }
 }
 
+// A record copied from a line of the power-flow file (see transfer_record below): the line its
+// fields come from, where each of its field items comes from, and the list of its own values.
+template <const RecordDescription& R>
+struct Transfer {
+  static constexpr const LineDescription* line = [] {
+    const LineDescription* l = nullptr;
+    for (const RecordField& f : R.fields)
+      if (f.origin == Origin::PowerFlow) l = f.line;
+    return l;
+  }();
+  static constexpr bool one_line = [] {
+    for (const RecordField& f : R.fields)
+      if (f.origin == Origin::PowerFlow && f.line != line) return false;
+    return line != nullptr;
+  }();
+  static constexpr std::size_t items = [] {
+    std::size_t n = 0;
+    for (const RecordField& f : R.fields) n += items_taken(f.kind);
+    return n;
+  }();
+  // The field items of the line, in order, with the field each belongs to.
+  static constexpr std::size_t first_item(std::size_t field) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < field; ++i) n += items_taken(line->fields[i].kind);
+    return n;
+  }
+  // For each field item of the record: the field item of the line it comes from, or, when
+  // negative, -1 - k for value k of the record's own list.
+  static constexpr std::array<std::int16_t, items> sources = [] {
+    std::array<std::int16_t, items> s{};
+    std::size_t item = 0;
+    std::int16_t own = 0;
+    for (const RecordField& f : R.fields)
+      for (unsigned part = 0; part < items_taken(f.kind); ++part, ++item)
+        s[item] = f.origin == Origin::PowerFlow
+                      ? static_cast<std::int16_t>(first_item(f.index) + part)
+                      : static_cast<std::int16_t>(-1 - own++);
+    return s;
+  }();
+  // The kinds of the values the statement passes: the record's passed fields that are not read.
+  static constexpr std::size_t passed = [] {
+    std::size_t n = 0;
+    for (const RecordField& f : R.fields) n += f.passed() && f.origin != Origin::PowerFlow;
+    return n;
+  }();
+  static constexpr std::array<ValueKind, passed> passed_kinds = [] {
+    std::array<ValueKind, passed> k{};
+    std::size_t n = 0;
+    for (const RecordField& f : R.fields)
+      if (f.passed() && f.origin != Origin::PowerFlow) k[n++] = f.kind;
+    return k;
+  }();
+  // The record's own fields (labels, constants, values passed), in order.
+  static constexpr std::size_t own = [] {
+    std::size_t n = 0;
+    for (const RecordField& f : R.fields) n += f.origin != Origin::PowerFlow;
+    return n;
+  }();
+  // Whether each of them is the same on every line: a label or constant, not a value passed.
+  static constexpr std::array<bool, own> fixed = [] {
+    std::array<bool, own> f{};
+    std::size_t n = 0;
+    for (const RecordField& r : R.fields)
+      if (r.origin != Origin::PowerFlow) f[n++] = !r.passed();
+    return f;
+  }();
+  static constexpr std::array<Entry, own> entries = [] {
+    std::array<Entry, own> e{};
+    std::size_t n = 0;
+    std::size_t value = 0;
+    for (std::size_t i = 0; i < R.fields.size(); ++i) {
+      const RecordField& f = R.fields[i];
+      if (f.origin == Origin::PowerFlow) continue;
+      e[n++] = f.passed() ? Entry{true, value++} : Entry{false, i};
+    }
+    return e;
+  }();
+};
+
+// What a transfer does with each line, worked out at its first line.
+struct TransferProgram;
+
+void transfer_checked(InStream in, const LineDescription& line, OutStream out, const Layout& layout,
+                      std::span<const Out> own, std::span<const bool> fixed,
+                      std::span<const std::int16_t> sources, TransferProgram*& program);
+
+template <const RecordDescription& R, class... V>
+consteval bool transfer_values_fit() {
+  using T = Transfer<R>;
+  constexpr std::array<Shape, sizeof...(V)> shapes{kShape<V>...};
+  constexpr Verdict v = against_fields(std::span<const ValueKind>(T::passed_kinds), shapes);
+  if constexpr (v.problem == Problem::None) {
+    return true;
+  } else {
+    constexpr auto layout = fixed_text<R.layout.text.size()>(R.layout.text);
+    return report<layout, fixed_text<0>(""), v.problem>();
+  }
+}
+
 template <const RecordDescription& R, class List, std::size_t... I>
 std::array<Out, sizeof...(I)> value_list(std::span<const Out> passed, std::index_sequence<I...>) {
   return {(List::entries[I].from_statement ? passed[List::entries[I].index]
@@ -95,6 +194,29 @@ void write_record(OutStream stream, const V&... values) {
   const std::array<Out, List::size> list =
       detail::value_list<R, List>(passed, std::make_index_sequence<List::size>{});
   detail::write_checked(stream, R.layout, list);
+}
+
+// Reads one line of the power-flow file and writes it as record R, as reading the line into its
+// values and writing the record from them would: the fields of R that come from the line take
+// its values, the others are R's labels and constants and the values the statement passes (the
+// running index). A field already in the form in which the record writes it is passed on as it
+// stands; every other field is read and written again.
+template <const RecordDescription& R, class... V>
+void transfer_record(InStream in, OutStream out, const V&... values) {
+  using T = detail::Transfer<R>;
+  static_assert(description_fits<R>());
+  static_assert(T::one_line, "a transferred record takes its values from one line");
+  static_assert(line_fits<*T::line>());
+  static_assert(detail::transfer_values_fit<R, V...>());
+  const std::array<Out, sizeof...(V)> passed{Out(values)...};
+  const std::array<Out, T::own> own = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<Out, T::own>{(T::entries[I].from_statement
+                                        ? passed[T::entries[I].index]
+                                        : detail::fixed_value(R.fields[T::entries[I].index]))...};
+  }
+  (std::make_index_sequence<T::own>{});
+  static detail::TransferProgram* program = nullptr;
+  detail::transfer_checked(in, *T::line, out, R.layout, own, T::fixed, T::sources, program);
 }
 
 // Writes a screen line, or a record without description, by layout L.

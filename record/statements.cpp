@@ -2,11 +2,14 @@
 // list. Both ways take each value through the same cursor and convert it with the same function,
 // so a value meets one dispatch on its kind whichever way its record is built. Columns count from
 // 1 throughout, as in the records.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "record/convert.hpp"
 #include "record/place.hpp"
@@ -489,8 +492,13 @@ bool read_planned(const Layout& l, std::string_view record, std::span<const In> 
 // Data-file records gather in the buffer up to this size before they are handed over.
 constexpr std::size_t kFlushThreshold = 1 << 16;
 
+// The end of an output statement: console records are on the screen (after every data-file
+// record before them), and the records of the statement count as whole from now on. They are
+// marked after the hand-over, so that a data-file record refused there ends the run before the
+// console shows what the statement put after it.
 void statement_done(OutStream stream, detail::OutputStream& s) {
   if (stream == OutStream::Console || s.buffer.size() >= kFlushThreshold) s.flush();
+  detail::mark_whole_records();
 }
 
 detail::OutputStream& output_for(OutStream stream) {
@@ -548,6 +556,280 @@ void read_checked(InStream stream, const Layout& layout, std::span<const In> tar
     InCursor cursor(targets);
     Reader r(s, stream, cursor);
     walk(layout, r);
+  }
+  done_reading();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The transfer: a line read and written again as a record, its fields in written form passed on.
+
+// What a transfer does with each line, worked out once from the plans of the two layouts: the
+// record with its literals and labels in place, where the values the statement passes go, the
+// runs of columns copied from the line as they stand, and every field of the line with the field
+// of the record it fills.
+struct TransferProgram {
+  bool by_plans = false;  // false: each line is read into values and the record written from them
+  std::uint16_t line_length = 0;
+  std::string record;  // the record's columns before any value of the line or passed
+  bool dollar = false;
+  struct Passed {
+    std::uint16_t column;
+    Op op;
+    std::uint8_t decimals;
+    std::uint16_t width;
+    std::uint16_t own;  // the value in the record's own list
+  };
+  std::vector<Passed> passed;
+  struct Copy {
+    std::uint16_t from;  // column of the line
+    std::uint16_t to;    // column of the record
+    std::uint16_t length;
+  };
+  std::vector<Copy> copies;
+  struct Field {
+    std::uint16_t column;  // in the line
+    std::uint16_t width;
+    Op op;
+    std::uint8_t decimals;
+    bool copied;               // the record field has the same width and form: copied above
+    std::uint16_t out_column;  // the record field it fills, 0 for none
+    std::uint16_t out_width;
+    std::uint8_t out_decimals;
+  };
+  std::vector<Field> fields;
+};
+
+namespace {
+
+// Lines longer than this, or records, are transferred through values.
+constexpr std::size_t kTransferColumns = 240;
+// Field items a transferred line may hold.
+constexpr std::size_t kMaxTransferItems = 64;
+
+TransferProgram* make_program(const Layout& line_layout, const Layout& layout,
+                              std::span<const Out> own, std::span<const bool> fixed,
+                              std::span<const std::int16_t> sources) {
+  auto* t = new TransferProgram;
+  const Plan& in = line_layout.plan;
+  const Plan& out = layout.plan;
+  if (!line_layout.has_plan || !layout.has_plan || out.fields != sources.size() ||
+      in.fields > kMaxTransferItems || in.length > kTransferColumns ||
+      out.length > kTransferColumns)
+    return t;
+  std::vector<const Step*> items;
+  for (const Step *st = in.steps, *end = st + in.size; st != end; ++st) {
+    if (st->op == Op::Text) return t;  // power-flow lines hold numbers only
+    if (st->op != Op::Literal) items.push_back(st);
+  }
+  t->line_length = in.length;
+  t->dollar = out.dollar;
+  t->record.assign(out.length, ' ');
+  for (const Step* st : items)
+    t->fields.push_back({st->column, st->width, st->op, st->decimals, false, 0, 0, 0});
+  std::size_t item = 0;
+  for (const Step *st = out.steps, *end = st + out.size; st != end; ++st) {
+    char* const to = t->record.data() + st->column - 1;
+    if (st->op == Op::Literal) {
+      std::memcpy(to, layout.text.data() + st->link, st->width);
+      continue;
+    }
+    const std::int16_t s = sources[item++];
+    if (s < 0) {
+      const auto k = static_cast<std::size_t>(-1 - s);
+      if (fixed[k]) {
+        OutCursor value(own.subspan(k, 1));
+        put_field(value, st->op, st->width, st->decimals, to);
+      } else {
+        t->passed.push_back(
+            {st->column, st->op, st->decimals, st->width, static_cast<std::uint16_t>(k)});
+      }
+      continue;
+    }
+    TransferProgram::Field& f = t->fields[static_cast<std::size_t>(s)];
+    if (f.out_column != 0 || st->op == Op::Text || f.op != st->op) return t;
+    f.out_column = st->column;
+    f.out_width = st->width;
+    f.out_decimals = st->decimals;
+    f.copied = f.width == st->width && f.decimals == st->decimals;
+    if (!f.copied) continue;
+    // Runs of fields side by side in the line and in the record are copied at once.
+    if (!t->copies.empty()) {
+      TransferProgram::Copy& c = t->copies.back();
+      if (c.from + c.length == f.column && c.to + c.length == st->column) {
+        c.length = static_cast<std::uint16_t>(c.length + f.width);
+        continue;
+      }
+    }
+    t->copies.push_back({f.column, st->column, f.width});
+  }
+  t->by_plans = true;
+  return t;
+}
+
+// Whether field `f` of the line in `columns` (16 readable bytes in front of every field) is in
+// its written form.
+inline bool in_written_form(const TransferProgram::Field& f, const char* columns) {
+  const char* const end = columns + f.column + f.width;
+  return f.op == Op::Int ? written_form::int_field(end, f.width)
+                         : written_form::real_field(end, f.width, f.decimals);
+}
+
+// Copies n bytes, n at most a few hundred, in 16-byte moves that the compiler writes in place.
+inline void copy_columns(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// One line transferred by the program. False, with nothing written, when a field of the line
+// does not convert, or when a field that is not in written form shares the line with a comma
+// (which moves the fields after it: the walk of the layout reads such a line).
+enum class Transferred { Yes, Comma, Failed };
+
+Transferred transfer_planned(OutputStream& out, const TransferProgram& t, std::string_view line,
+                             std::span<const Out> own) {
+  // The line in columns of its own, blank past its end: a short line reads as if blanks followed.
+  // Sixteen bytes in front of column 1 let every field be looked at in whole words.
+  char buffer[16 + kTransferColumns];
+  char* const columns = buffer + 15;  // columns[c] is column c
+  std::memset(buffer, ' ', 16);
+  const std::size_t n = line.size() < t.line_length ? line.size() : t.line_length;
+  copy_columns(columns + 1, line.data(), n);
+  if (n < t.line_length) std::memset(columns + 1 + n, ' ', t.line_length - n);
+
+  // Which fields must be read and written again.
+  std::uint64_t convert = 0;
+  for (std::size_t j = 0; j < t.fields.size(); ++j) {
+    const TransferProgram::Field& f = t.fields[j];
+    if (!f.copied || !in_written_form(f, columns)) convert |= std::uint64_t{1} << j;
+  }
+  if (convert != 0 && find_comma(std::string_view(columns + 1, t.line_length)) < t.line_length)
+    return Transferred::Comma;
+
+  Buffer& b = out.buffer;
+  const std::size_t start = b.size();
+  const std::size_t length = t.record.size();
+  b.resize(start + length + 2);
+  char* const record = b.data() + start - 1;  // record[c] is column c
+  copy_columns(record + 1, t.record.data(), length);
+  for (const TransferProgram::Passed& p : t.passed) {
+    if (p.op == Op::Int) {
+      format_int(record + p.column, p.width, own[p.own].int_value());  // the running index
+    } else {
+      OutCursor value(own.subspan(p.own, 1));
+      put_field(value, p.op, p.width, p.decimals, record + p.column);
+    }
+  }
+  for (const TransferProgram::Copy& c : t.copies)
+    copy_columns(record + c.to, columns + c.from, c.length);
+  for (std::size_t j = 0; convert != 0; ++j, convert >>= 1) {
+    if ((convert & 1) == 0) continue;
+    const TransferProgram::Field& f = t.fields[j];
+    const std::string_view text(columns + f.column, f.width);
+    if (f.op == Op::Int) {
+      std::int32_t v = 0;
+      if (!scan_int(text, v)) {
+        b.resize(start);
+        return Transferred::Failed;
+      }
+      if (f.out_column != 0) format_int(record + f.out_column, f.out_width, v);
+    } else {
+      double v = 0.0;
+      if (!scan_real(text, f.decimals, v)) {
+        b.resize(start);
+        return Transferred::Failed;
+      }
+      if (f.out_column != 0) format_real(record + f.out_column, f.out_width, f.out_decimals, v);
+    }
+  }
+  if (t.dollar) {
+    b.resize(start + length);
+  } else {
+    record[length + 1] = '\r';
+    record[length + 2] = '\n';
+  }
+  out.line_open = t.dollar;
+  return Transferred::Yes;
+}
+
+// Values of a line read the slow way: one scratch value per field item of its layout.
+struct Scratch {
+  std::int32_t ints[kMaxTransferItems] = {};
+  double reals[kMaxTransferItems] = {};
+  FieldItems items;
+  std::vector<In> targets;
+
+  explicit Scratch(const Layout& line_layout) : items(field_items(line_layout)) {
+    targets.reserve(items.count);
+    for (std::size_t k = 0; k < items.count && k < kMaxTransferItems; ++k) {
+      if (items.ops[k] == Op::Int) {
+        targets.emplace_back(ints[k]);
+      } else {
+        targets.emplace_back(reals[k]);
+      }
+    }
+  }
+  Out value(std::size_t k) const { return items.ops[k] == Op::Int ? Out(ints[k]) : Out(reals[k]); }
+};
+
+// The line read into scratch values (from `record`, already taken, or from the stream), then the
+// record written from them: read_record followed by write_record.
+void transfer_read(const LineDescription& line, const std::string_view* record,
+                   const Layout& layout, std::span<const Out> own,
+                   std::span<const std::int16_t> sources, InStream in, OutStream out) {
+  Scratch scratch(line.layout);
+  if (record != nullptr) {
+    const FieldFailure f = read_walked(line.layout, *record, scratch.targets);
+    if (f.column != 0) {
+      field_failed(f.column, f.item.width, f.target);
+      fatal_error(kConversionError, in);
+    }
+  } else {
+    read_checked(in, line.layout, scratch.targets, &line);
+  }
+  std::vector<Out> values;
+  values.reserve(sources.size());
+  for (const std::int16_t s : sources)
+    values.push_back(s < 0 ? own[static_cast<std::size_t>(-1 - s)]
+                           : scratch.value(static_cast<std::size_t>(s)));
+  write_checked(out, layout, values);
+}
+
+}  // namespace
+
+void transfer_checked(InStream in, const LineDescription& line, OutStream out, const Layout& layout,
+                      std::span<const Out> own, std::span<const bool> fixed,
+                      std::span<const std::int16_t> sources, TransferProgram*& program) {
+  if (program == nullptr) program = make_program(line.layout, layout, own, fixed, sources);
+  const TransferProgram& t = *program;
+  if (!t.by_plans) return transfer_read(line, nullptr, layout, own, sources, in, out);
+
+  OutputStream& o = output_for(out);
+  InputStream& i = input_for(in);
+  reading(in, &line);
+  std::string_view record;
+  if (!i.next(record)) fatal_error(kEndOfFile, in);
+  record_taken(in, record);
+  switch (transfer_planned(o, t, record, own)) {
+    case Transferred::Yes:
+      statement_done(out, o);
+      break;
+    case Transferred::Comma:
+      transfer_read(line, &record, layout, own, sources, in, out);
+      break;
+    case Transferred::Failed: {
+      // The walk of the same line tells which field did not convert.
+      Scratch scratch(line.layout);
+      const FieldFailure f = read_walked(line.layout, record, scratch.targets);
+      field_failed(f.column, f.item.width, f.target);
+      fatal_error(kConversionError, in);
+    }
   }
   done_reading();
 }
