@@ -13,6 +13,11 @@ small to the large file, and checks the data file KOLVEN wrote against the Fortr
     python3 bench/bench.py --binary PATH      # time that kolven binary instead of building one
     python3 bench/bench.py --micro            # also run the micro-benchmarks (kolven_micro)
     python3 bench/bench.py --profile          # also perf stat / perf record of the large session
+    python3 bench/bench.py --baseline PATH    # also time another kolven binary side by side
+
+Besides the sizes asked for, the largest size is run once more on a power-flow file in which no
+field is in the form the data file writes (every real without its point, every integer with a
+leading zero or a plus sign), so that every field is read and written again.
 """
 
 import argparse
@@ -108,16 +113,17 @@ def timed(cmd, cwd, stdin_path=None, stdout_path=None):
 class Case:
     """One network size and the work files of its runs."""
 
-    def __init__(self, work, nb, nl):
+    def __init__(self, work, nb, nl, none_written=False):
         self.nb, self.nl = nb, nl
-        self.stem = f"b{nb}" if nb == nl else f"b{nb}x{nl}"
+        self.none_written = none_written
+        self.stem = (f"b{nb}" if nb == nl else f"b{nb}x{nl}") + ("n" if none_written else "")
         self.din = work / f"{self.stem}.din"
-        self.dad_stem = f"o{nb}" if nb == nl else f"o{nb}x{nl}"
+        self.dad_stem = (f"o{nb}" if nb == nl else f"o{nb}x{nl}") + ("n" if none_written else "")
         self.dad = work / f"{self.dad_stem}.dad"
         self.session = work / f"{self.stem}.session"
         self.cat_out = work / f"{self.stem}.cat"
         self.fortran_out = work / f"{self.stem}.fortran"
-        self.samples = {"KOLVEN": [], "cat": [], "Fortran": []}
+        self.samples = {"KOLVEN": [], "cat": [], "Fortran": [], "baseline": []}
 
     @property
     def lines(self):
@@ -187,9 +193,12 @@ def report(case, tools, start_up):
         "KOLVEN": case.dad.stat().st_size,
         "cat": din_bytes,
         "Fortran": case.fortran_out.stat().st_size if case.fortran_out.exists() else 0,
+        "baseline": case.dad.stat().st_size,
     }
-    log(f"\nNB = {case.nb}, NL = {case.nl}: {case.lines} lines, din {din_bytes / 1e6:.2f} MB, "
-        f"dad {out_bytes['KOLVEN'] / 1e6:.2f} MB, {len(case.samples['KOLVEN'])} runs")
+    form = ", no field in written form" if case.none_written else ""
+    log(f"\nNB = {case.nb}, NL = {case.nl}{form}: {case.lines} lines, "
+        f"din {din_bytes / 1e6:.2f} MB, dad {out_bytes['KOLVEN'] / 1e6:.2f} MB, "
+        f"{len(case.samples['KOLVEN'])} runs")
     log(f"  {'':8} {'median':>9} {'min':>9} {'max':>9} {'cpu':>9} {'lines/s':>11} "
         f"{'MB/s':>8} {'net/line':>9} {'peak RSS':>9}")
     s = {}
@@ -205,6 +214,9 @@ def report(case, tools, start_up):
     if "Fortran" in s:
         log(f"  Fortran / KOLVEN  {s['Fortran']['median'] / s['KOLVEN']['median']:7.2f}x  "
             f"(median wall; above 1: KOLVEN is faster)")
+    if "baseline" in s:
+        log(f"  baseline / KOLVEN {s['baseline']['median'] / s['KOLVEN']['median']:7.2f}x  "
+            f"(median wall; above 1: KOLVEN is faster than the baseline binary)")
     return s
 
 
@@ -218,6 +230,9 @@ def main():
     ap.add_argument("--sizes", default="10000,99999",
                     help="NB = NL counts, comma-separated; or NBxNL (default 10000,99999)")
     ap.add_argument("--no-fortran", action="store_true")
+    ap.add_argument("--baseline", type=Path,
+                    help="another kolven binary (an earlier version) to time side by side; its "
+                    "data files must be the same bytes")
     ap.add_argument("--micro", action="store_true", help="also run kolven_micro")
     ap.add_argument("--micro-args", default="", help="arguments for kolven_micro")
     ap.add_argument("--profile", action="store_true",
@@ -240,7 +255,9 @@ def main():
         run_checked(["gfortran", "-O2", "-fno-sign-zero", "-o", fortran, BENCH / "transfer.f90"])
     elif not args.no_fortran:
         log("gfortran not found: no Fortran yardstick")
-    tools = ["KOLVEN", "cat"] + (["Fortran"] if fortran else [])
+    tools = ["KOLVEN", "cat"] + (["Fortran"] if fortran else []) + (
+        ["baseline"] if args.baseline else [])
+    baseline = args.baseline.resolve() if args.baseline else None
 
     sizes = []
     for part in args.sizes.split(","):
@@ -248,8 +265,11 @@ def main():
         sizes.append((int(nb), int(nl or nb)))
     # The empty network first: its runs estimate the start-up time of every tool.
     cases = [Case(work, 0, 0)] + [Case(work, nb, nl) for nb, nl in sizes]
+    if sizes:
+        cases.append(Case(work, *sizes[-1], none_written=True))
     for case in cases:
-        run_checked([make_din, str(case.nb), str(case.nl), case.din])
+        run_checked([make_din] + (["--none-written"] if case.none_written else []) +
+                    [str(case.nb), str(case.nl), case.din])
         case.session.write_text(session_text(case.stem, case.dad_stem, case.nb, case.nl))
 
     load = os.getloadavg()
@@ -262,11 +282,18 @@ def main():
     log(f"machine: {os.cpu_count()} CPUs, load average {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}")
     log(f"runs per tool and size: {args.runs}, interleaved (KOLVEN, cat, Fortran)")
 
+    same_as_baseline = True
     for case in cases:
         for _ in range(args.runs):
+            if baseline:
+                case.dad.unlink(missing_ok=True)
+                case.samples["baseline"].append(timed([baseline], work, stdin_path=case.session))
+                baseline_bytes = case.dad.read_bytes()
             case.dad.unlink(missing_ok=True)  # a new data file: no overwrite question
             case.samples["KOLVEN"].append(
                 timed([kolven], work, stdin_path=case.session))
+            if baseline and case.dad.read_bytes() != baseline_bytes:
+                same_as_baseline = False
             case.samples["cat"].append(
                 timed(["cat", case.din], work, stdout_path=case.cat_out))
             if fortran:
@@ -282,7 +309,7 @@ def main():
     stats = {}
     ok = True
     for case in cases[1:]:
-        stats[(case.nb, case.nl)] = report(case, tools, start_up)
+        stats[(case.nb, case.nl, case.none_written)] = report(case, tools, start_up)
         count, size, same, problems = check_data_file(case, fortran)
         verdict = "ok" if not problems else "FAILED"
         log(f"  data file check: {verdict}: {count} lines (6 + NB + NL = {6 + case.lines}), "
@@ -293,21 +320,35 @@ def main():
             log(f"    {problem}")
         ok = ok and not problems
 
-    if len(cases) >= 3:
-        small, large = cases[1], cases[-1]
+    if baseline:
+        log(f"\ndata files of the baseline binary: "
+            f"{'the same bytes' if same_as_baseline else 'DIFFERENT BYTES'}")
+        ok = ok and same_as_baseline
+
+    # The figures the network transfer is held to, on the largest usual file.
+    usual = [case for case in cases[1:] if not case.none_written]
+    if usual:
+        big = stats[(usual[-1].nb, usual[-1].nl, False)]
+        log(f"\nNB = {usual[-1].nb}, NL = {usual[-1].nl}: KOLVEN / cat "
+            f"{big['KOLVEN']['median'] / big['cat']['median']:.2f} (aim: at most 3)"
+            + (f", Fortran / KOLVEN {big['Fortran']['median'] / big['KOLVEN']['median']:.1f}"
+               " (aim: at least 20)" if "Fortran" in big else ""))
+
+    if len(usual) >= 2:
+        small, large = usual[0], usual[-1]
         log(f"\nscaling {large.lines} lines / {small.lines} lines "
             f"(ideal {large.lines / small.lines:.2f}), less start-up:")
         log(f"  {'':8} {'wall':>7} {'cpu':>7}")
         for tool in tools:
             ratios = []
             for key, base in (("median", start_up), ("cpu", start_cpu)):
-                a = stats[(small.nb, small.nl)][tool][key] - base[tool]
-                b = stats[(large.nb, large.nl)][tool][key] - base[tool]
+                a = stats[(small.nb, small.nl, False)][tool][key] - base[tool]
+                b = stats[(large.nb, large.nl, False)][tool][key] - base[tool]
                 ratios.append(b / a if a > 0 else float("nan"))
             log(f"  {tool:8} {ratios[0]:7.2f} {ratios[1]:7.2f}")
 
     if args.profile:
-        profile(kolven, work, cases[-1])
+        profile(kolven, work, usual[-1] if usual else cases[-1])
     if args.micro:
         micro = build_dir / "bench" / "kolven_micro"
         log(f"\nmicro-benchmarks: {micro} {args.micro_args}")

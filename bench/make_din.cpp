@@ -1,5 +1,6 @@
-// make_din NB NL FILE [SEED]: writes a power-flow results file of NB bus lines then NL branch
-// lines for the benchmarks (see din.hpp). FILE "-" is the standard output.
+// make_din [--none-written] NB NL FILE [SEED]: writes a power-flow results file of NB bus lines
+// then NL branch lines for the benchmarks (see din.hpp); with --none-written, no field is in the
+// form in which the data file writes it. FILE "-" is the standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,8 +8,14 @@
 #include "bench/din.hpp"
 
 int main(int argc, char** argv) {
+  kolven::bench::Form form = kolven::bench::Form::Usual;
+  if (argc > 1 && std::string(argv[1]) == "--none-written") {
+    form = kolven::bench::Form::NoneWritten;
+    --argc;
+    ++argv;
+  }
   if (argc < 4 || argc > 5) {
-    std::fprintf(stderr, "usage: make_din NB NL FILE [SEED]\n");
+    std::fprintf(stderr, "usage: make_din [--none-written] NB NL FILE [SEED]\n");
     return 2;
   }
   const long long buses = std::atoll(argv[1]);
@@ -20,7 +27,7 @@ int main(int argc, char** argv) {
     std::perror(name.c_str());
     return 1;
   }
-  const bool ok = kolven::bench::write_din(f, buses, branches, seed);
+  const bool ok = kolven::bench::write_din(f, buses, branches, seed, form);
   if (std::fclose(f) != 0 || !ok) {
     std::perror(name.c_str());
     return 1;
