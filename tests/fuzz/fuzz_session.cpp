@@ -4,7 +4,9 @@
 // can cause, and every data file it leaves must be whole records.
 //
 // The console input is the fuzz input with every '/' made a '_', so that a typed file name always
-// names an entry of the run's own folder. Commands typed at a console pause are not run.
+// names an entry of the run's own folder. Commands typed at a console pause are not run. What
+// follows a line "#REDE#" in the fuzz input is not typed: it is a second power-flow file,
+// rede.din, so that the network transfer meets lines of every form.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -24,6 +26,9 @@ constexpr std::string_view kPowerFlow =
     "LT-1     1         1         2   0.00000   0.10000   0.00000   0.05000\n";
 
 constexpr std::string_view kOldData = "old content of velho.dad\r\nsecond line\r\n";
+
+// The line after which the fuzz input is the content of rede.din.
+constexpr std::string_view kNetworkMark = "#REDE#\n";
 
 void no_command(const std::string&) {}
 
@@ -93,6 +98,12 @@ void run(const std::uint8_t* data, std::size_t size) {
   write_file("velho.dad", kOldData);
 
   std::string typed(reinterpret_cast<const char*>(data), size);
+  std::string network;
+  if (const std::size_t mark = typed.find(kNetworkMark); mark != std::string::npos) {
+    network = typed.substr(mark + kNetworkMark.size());
+    typed.resize(mark);
+  }
+  write_file("rede.din", network);
   for (char& c : typed)
     if (c == '/') c = '_';
   const std::string input = scratch() + "/typed";
@@ -118,6 +129,7 @@ void run(const std::uint8_t* data, std::size_t size) {
   for (const std::string& name : data_files())
     check_data_file(name, typed.find('\0') != std::string::npos);
   if (read_file("caso.din") != kPowerFlow) broken("caso.din changed");
+  if (read_file("rede.din") != network) broken("rede.din changed");
 }
 
 void one(const std::uint8_t* data, std::size_t size) {
