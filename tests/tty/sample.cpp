@@ -1,6 +1,7 @@
 #include "tests/tty/sample.hpp"
 
 #include <filesystem>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +19,14 @@ std::vector<std::string> lines_of(const std::string& text) {
     from = end + 1;
   }
   return lines;
+}
+
+std::string project_version() {
+  const std::string text = read_file(fs::path(KOLVEN_SOURCE_DIR) / "CMakeLists.txt");
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(R"(project\(kolven VERSION ([0-9.]+))")))
+    return "(no version in CMakeLists.txt)";
+  return m[1];
 }
 
 std::string typed(const std::vector<std::string>& lines) {

@@ -15,6 +15,9 @@ inline const std::filesystem::path kExamples =
 // The lines of a text file, without their line ends (LF or CR LF).
 std::vector<std::string> lines_of(const std::string& text);
 
+// The version of the project, as the top CMakeLists.txt gives it ("1.0").
+std::string project_version();
+
 // The bytes a console gives for these typed lines: each followed by LF.
 std::string typed(const std::vector<std::string>& lines);
 
