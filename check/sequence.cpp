@@ -39,6 +39,13 @@ std::optional<Kind> stabiliser(std::int32_t n, std::int32_t z, bool speed) {
   return std::nullopt;
 }
 
+// A choice as the sequence takes it: the values 0 to `highest` the screens offer, asterisks (a
+// value beyond every choice, which has no record), or unknown.
+std::optional<std::int32_t> offered(std::optional<std::int32_t> v, std::int32_t highest) {
+  if (v && *v != kBeyondChoices && (*v < 0 || *v > highest)) return std::nullopt;
+  return v;
+}
+
 // The values a statement of `kind` passes.
 std::int16_t values(Kind kind) {
   return static_cast<std::int16_t>(record_kind(kind).values);
@@ -161,20 +168,17 @@ std::optional<Expected> Sequence::power(const Ahead& ahead) const {
 }
 
 std::optional<Kind> Sequence::speed_kind(const Ahead& ahead) const {
-  if (nllw_) {
-    if (*nllw_ == 2 && !izw_)
-      return stabiliser_values(ahead.at(0)) == 6 ? std::optional(Kind::SpeedReal) : std::nullopt;
-    return stabiliser(*nllw_, izw_.value_or(-1), true);
-  }
-  // Unknown: the speed-derived stabiliser has a record when more stabiliser records follow than
-  // the power-derived one takes.
+  if (nllw_ && (*nllw_ != 2 || izw_)) return stabiliser(*nllw_, izw_.value_or(-1), true);
+  // Unknown (or two stages of an unknown zero type): the speed-derived stabiliser has a record
+  // when more stabiliser records follow than the power-derived one takes.
   std::size_t lines = 0;
   while (lines < 2 && stabiliser_values(ahead.at(lines)) != 0) ++lines;
   bool present = lines >= 1;
   if (nllp_ && (*nllp_ != 2 || izp_))
     present = lines > (stabiliser(*nllp_, izp_.value_or(-1), false) ? 1u : 0u);
   if (!present) return std::nullopt;
-  return stabiliser_values(ahead.at(0)) == 6 ? Kind::SpeedReal : Kind::SpeedOne;
+  if (stabiliser_values(ahead.at(0)) == 6) return Kind::SpeedReal;
+  return nllw_ ? std::nullopt : std::optional(Kind::SpeedOne);
 }
 
 std::optional<Kind> Sequence::power_kind(const Ahead& ahead) const {
@@ -334,10 +338,13 @@ void Sequence::take(const Expected& e, const std::string* line) {
       step_ = Step::Esp;
       break;
     case Kind::Esp:
-      nllw_ = choice(kNllwValue);
-      nllp_ = choice(kNllpValue);
-      izw_ = choice(kIzwValue);
-      izp_ = choice(kIzpValue);
+      // A number of stages or a zero type that the screens do not offer (a slip the rules
+      // report) leaves its stabiliser to the lines ahead: the data-entry run writes no record
+      // for it, but a file edited by hand may still hold the record of the value it had.
+      nllw_ = offered(choice(kNllwValue), 2);
+      nllp_ = offered(choice(kNllpValue), 2);
+      izw_ = offered(choice(kIzwValue), 1);
+      izp_ = offered(choice(kIzpValue), 1);
       step_ = Step::Speed;
       break;
     case Kind::SpeedAbsent:

@@ -123,6 +123,13 @@ const Slip kSlips[] = {
      },
      "dados.dad:45:31: erro: IZP = 5 com NLLP = 2: o tipo de numerador e 0 (zeros reais) ou 1 "
      "(zeros complexos); com outro valor o estabilizador fica sem registro [E15]"},
+    // The same slips edited by hand, the record of the value it had still in the file.
+    {"three_stages_by_hand", [](Lines& l, std::string&) { put(l, 33, 10, "3"); },
+     "dados.dad:33:10: erro: NLLW = 3: o numero de estagios e 0, 1 ou 2; com outro valor o "
+     "estabilizador fica sem registro [E14]"},
+    {"zero_type_5_by_hand", [](Lines& l, std::string&) { put(l, 33, 21, "         5"); },
+     "dados.dad:33:21: erro: IZW = 5 com NLLW = 2: o tipo de numerador e 0 (zeros reais) ou 1 "
+     "(zeros complexos); com outro valor o estabilizador fica sem registro [E15]"},
     {"washout_zero", [](Lines& l, std::string&) { put(l, 46, 11, "     0.000"); },
      "dados.dad:46:11: erro: TW = 0.000: a constante de tempo do bloco washout deve ser maior que "
      "zero [E16]"},
