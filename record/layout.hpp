@@ -94,10 +94,10 @@ class Parser {
 
   constexpr ParseResult run() {
     skip_blanks();
-    if (!eat('(')) return fail("a layout begins with '('");
+    if (!eat('(')) return malformed_here("a layout begins with '('");
     if (!list(0)) return result_;
     skip_blanks();
-    if (pos_ != text_.size()) return fail("text after the closing parenthesis");
+    if (pos_ != text_.size()) return malformed_here("text after the closing parenthesis");
     result_.reversion = last_top_group_;
     result_.reversion_has_field = field_since_top_group_;
     return result_;
@@ -113,7 +113,7 @@ class Parser {
       skip_blanks();
       if (eat(')')) return true;
       if (!eat(',')) {
-        fail("expected ',' or ')'");
+        malformed_here("expected ',' or ')'");
         return false;
       }
       skip_blanks();
@@ -124,17 +124,17 @@ class Parser {
     const std::size_t start = pos_;
     std::uint32_t count = 0;
     const bool has_count = number(count);
-    if (has_count && count == 0) return failb("a count of zero", start);
-    if (pos_ >= text_.size()) return failb("layout ends inside an item", start);
+    if (has_count && count == 0) return malformed_at("a count of zero", start);
+    if (pos_ >= text_.size()) return malformed_at("layout ends inside an item", start);
     const char c = upper(text_[pos_]);
     if (c == '\'') {
-      if (has_count) return failb("a count in front of a literal", start);
+      if (has_count) return malformed_at("a count in front of a literal", start);
       const std::size_t open = ++pos_;
       while (pos_ < text_.size() && text_[pos_] != '\'') ++pos_;
-      if (pos_ >= text_.size()) return failb("unterminated literal", start);
+      if (pos_ >= text_.size()) return malformed_at("unterminated literal", start);
       const std::size_t length = pos_ - open;
       ++pos_;
-      if (length > 0xFFFF || open > 0xFFFF) return failb("literal too long", start);
+      if (length > 0xFFFF || open > 0xFFFF) return malformed_at("literal too long", start);
       Item it;
       it.op = Op::Literal;
       it.width = static_cast<std::uint16_t>(length);
@@ -143,8 +143,8 @@ class Parser {
     }
     if (c == '(') {
       ++pos_;
-      if (depth + 1 >= kMaxDepth) return failb("groups nested too deep", start);
-      if (count > 0xFFFF) return failb("group count too large", start);
+      if (depth + 1 >= kMaxDepth) return malformed_at("groups nested too deep", start);
+      if (count > 0xFFFF) return malformed_at("group count too large", start);
       const std::size_t open_index = result_.count;
       if (depth == 0) {
         last_top_group_ = static_cast<std::uint16_t>(open_index);
@@ -165,27 +165,27 @@ class Parser {
       return true;
     }
     if (c == '/' || c == '$') {
-      if (has_count) return failb("a count in front of '/' or '$'", start);
+      if (has_count) return malformed_at("a count in front of '/' or '$'", start);
       ++pos_;
       Item it;
       it.op = c == '/' ? Op::Slash : Op::Dollar;
       return emit(it, false);
     }
     if (c == 'X') {
-      if (!has_count) return failb("X needs a count in front of it", start);
+      if (!has_count) return malformed_at("X needs a count in front of it", start);
       ++pos_;
-      if (count > 0xFFFF) return failb("X count too large", start);
+      if (count > 0xFFFF) return malformed_at("X count too large", start);
       Item it;
       it.op = Op::Skip;
       it.width = static_cast<std::uint16_t>(count);
       return emit(it, false);
     }
     if (c == 'T') {
-      if (has_count) return failb("a count in front of T", start);
+      if (has_count) return malformed_at("a count in front of T", start);
       ++pos_;
       std::uint32_t column = 0;
       if (!number(column) || column == 0 || column > 0xFFFF)
-        return failb("T needs a column from 1", start);
+        return malformed_at("T needs a column from 1", start);
       Item it;
       it.op = Op::Column;
       it.width = static_cast<std::uint16_t>(column);
@@ -193,38 +193,38 @@ class Parser {
     }
     if (c == 'I' || c == 'F' || c == 'A') {
       ++pos_;
-      if (count > 0xFFFF) return failb("repeat count too large", start);
+      if (count > 0xFFFF) return malformed_at("repeat count too large", start);
       Item it;
       it.repeat = static_cast<std::uint16_t>(has_count ? count : 1);
       std::uint32_t width = 0;
       const bool has_width = number(width);
       if (has_width && (width == 0 || width > 0xFFFF))
-        return failb("field width out of range", start);
+        return malformed_at("field width out of range", start);
       it.width = static_cast<std::uint16_t>(width);
       if (c == 'A') {
         it.op = Op::Text;
       } else if (!has_width) {
-        return failb("I and F need a width", start);
+        return malformed_at("I and F need a width", start);
       } else if (c == 'I') {
         it.op = Op::Int;
       } else {
         it.op = Op::Real;
         std::uint32_t decimals = 0;
-        if (!eat('.') || !number(decimals)) return failb("F needs '.d'", start);
-        if (decimals > 0xFF) return failb("too many decimals", start);
+        if (!eat('.') || !number(decimals)) return malformed_at("F needs '.d'", start);
+        if (decimals > 0xFF) return malformed_at("too many decimals", start);
         it.decimals = static_cast<std::uint8_t>(decimals);
       }
       return emit(it, true);
     }
-    return failb("unknown item", start);
+    return malformed_at("unknown item", start);
   }
 
   constexpr bool emit(const Item& it, bool field) {
     if (out_ != nullptr) {
-      if (result_.count >= capacity_) return failb("item capacity exceeded", pos_);
+      if (result_.count >= capacity_) return malformed_at("item capacity exceeded", pos_);
       out_[result_.count] = it;
     }
-    if (result_.count >= 0xFFFF) return failb("too many items", pos_);
+    if (result_.count >= 0xFFFF) return malformed_at("too many items", pos_);
     if (field) field_since_top_group_ = true;
     ++result_.count;
     return true;
@@ -256,14 +256,16 @@ class Parser {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   }
 
-  constexpr ParseResult fail(const char* why) {
+  // Records the first problem found, where the parse stands, and gives the result so far.
+  constexpr ParseResult malformed_here(const char* why) {
     if (result_.error == nullptr) {
       result_.error = why;
       result_.error_at = pos_;
     }
     return result_;
   }
-  constexpr bool failb(const char* why, std::size_t at) {
+  // Records the first problem found, at offset `at`; false, for the item being parsed.
+  constexpr bool malformed_at(const char* why, std::size_t at) {
     if (result_.error == nullptr) {
       result_.error = why;
       result_.error_at = at;
@@ -389,7 +391,7 @@ class Planner {
 
   constexpr bool more() const { return r_.ok; }
   constexpr void field(const Item& it) {
-    if (it.width == 0) return fail();  // a bare A: its width is the value's
+    if (it.width == 0) return give_up();  // a bare A: its width is the value's
     if (emit(it.op, it.decimals, it.width, 0)) ++r_.fields;
   }
   constexpr void literal(std::string_view t) {
@@ -405,24 +407,24 @@ class Planner {
     column_ = c;
     r_.gaps = true;
   }
-  constexpr void slash() { fail(); }  // more than one record
+  constexpr void slash() { give_up(); }  // more than one record
   constexpr void dollar() { r_.dollar = true; }
   constexpr void revert() {}
   // Every item visited counts, so that nested repeats of items that write nothing stay bounded.
   constexpr bool go_on() {
-    if (++visits_ > 16 * kMaxSteps) fail();
+    if (++visits_ > 16 * kMaxSteps) give_up();
     return r_.ok;
   }
 
   constexpr PlanResult result() const { return r_; }
 
  private:
-  constexpr void fail() { r_.ok = false; }
+  constexpr void give_up() { r_.ok = false; }
 
   constexpr bool emit(Op op, std::uint8_t decimals, std::uint16_t width, std::uint16_t link) {
     if (r_.count >= kMaxSteps || column_ - 1 + width > kMaxPlanColumns ||
         (out_ != nullptr && r_.count >= capacity_)) {
-      fail();
+      give_up();
       return false;
     }
     if (out_ != nullptr)
