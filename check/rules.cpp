@@ -266,8 +266,12 @@ void Rules::dimsist(const Seen& r) {
   const bool no_bus = nb_.known && nb_.number <= 0;
   const bool no_generator = ng_.known && ng_.number <= 0;
   if (!no_bus && !no_generator) return;
-  // Without buses no bus number can be checked.
-  if (no_bus) buses_complete_ = false;
+  // Without buses no bus number can be checked, and the bus lines read as branch lines are the
+  // same slip.
+  if (no_bus) {
+    buses_complete_ = false;
+    nb_short_reported_ = true;
+  }
   if (no_bus && no_generator) {
     report(nb_, msg::counts_zero(shown(nb_), shown(ng_)));
     ng_.known = false;
