@@ -20,12 +20,15 @@ using testing::Result;
 using testing::Scratch;
 using testing::write_file;
 
-// kolven-check with `args` in `dir`, its address space limited to 200 MB.
+// kolven-check with `args` in `dir`, its address space limited to 200 MB (not in a sanitized
+// build, whose shadow memory alone takes more).
 Result run_limited(const fs::path& dir, const std::vector<std::string>& args) {
   testing::RunOptions options;
   options.binary = KOLVEN_CHECK_BINARY;
   options.args = args;
+#ifndef KOLVEN_SANITIZED
   options.prefix = {"/bin/sh", "-c", "ulimit -v 200000 && exec \"$@\"", "sh"};
+#endif
   return testing::run_kolven(dir, options);
 }
 
