@@ -125,10 +125,10 @@ constexpr StabiliserFields kStabilisers[] = {
     two_stages<dg::kPowerComplex>(Kind::PowerComplex, "T2p", "T4p"),
 };
 
-// The buses a "barra" record can name (I3) and a generator (I2), from their lowest.
+// The bus numbers a "barra" record can hold in its three columns; a generator's two columns hold
+// fewer.
 constexpr std::int32_t kLowestBus = -99;
 constexpr std::int32_t kHighestBus = 999;
-constexpr std::int32_t kLowestGeneratorBus = -16;
 
 Held held(const Seen& r, const Named& n) {
   Held h;
@@ -180,7 +180,8 @@ Rules::Rules(std::string dad_name, PowerFlow* din, Gathered& out)
     : dad_name_(std::move(dad_name)),
       din_(din),
       out_(out),
-      buses_(static_cast<std::size_t>(kHighestBus - kLowestBus + 1), false) {}
+      buses_(static_cast<std::size_t>(kHighestBus - kLowestBus + 1), false),
+      generator_of_bus_(static_cast<std::size_t>(kHighestBus - kLowestBus + 1), 0) {}
 
 void Rules::report(Held& at, Message m) {
   out_.add(at.line, dad_name_, at.line, at.column, std::move(m));
@@ -354,8 +355,7 @@ void Rules::ramo(const Seen& r) {
   if (r.source.beyond_branch) {
     // A bus line read as a branch line: NB is short of the network. It shows once; the bus it
     // describes is a bus of the network all the same.
-    if (r.source.bus && in_network(*r.source.bus) == false && *r.source.bus >= kLowestBus &&
-        *r.source.bus <= kHighestBus)
+    if (r.source.bus && *r.source.bus >= kLowestBus && *r.source.bus <= kHighestBus)
       buses_[static_cast<std::size_t>(*r.source.bus - kLowestBus)] = true;
     if (!nb_short_reported_)
       out_.add(r.line, din_->name(), r.source.number, r.source.branch_end + 1,
@@ -415,8 +415,8 @@ void Rules::maq(const Seen& r) {
     report(bus, msg::bus_not_in_network(shown(bus)));
     return;
   }
-  const auto slot = static_cast<std::size_t>(bus.as_int() - kLowestGeneratorBus);
-  if (slot >= generator_of_bus_.size()) return;
+  if (bus.number < kLowestBus || bus.number > kHighestBus) return;
+  const auto slot = static_cast<std::size_t>(bus.as_int() - kLowestBus);
   if (generator_of_bus_[slot] != 0) {
     report(bus, msg::bus_of_another_generator(shown(bus), generator_of_bus_[slot]));
   } else {

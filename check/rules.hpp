@@ -99,7 +99,7 @@ class Rules {
 
   // The current generator.
   Held t_, xld_, xq_, xd_, tld0_, k_, nllw_, nllp_;
-  std::array<std::int32_t, 128> generator_of_bus_{};  // by BUS + 16: the first generator there
+  std::vector<std::int32_t> generator_of_bus_;  // by bus number: the first generator there, or 0
 };
 
 }  // namespace kolven::check
