@@ -85,10 +85,16 @@ struct Transfer {
       if (f.origin == Origin::PowerFlow) l = f.line;
     return l;
   }();
+  // (Addresses are compared for equality only: a sanitized build cannot compare the addresses of
+  // two different objects, or one with null, in a constant expression.)
   static constexpr bool one_line = [] {
-    for (const RecordField& f : R.fields)
-      if (f.origin == Origin::PowerFlow && f.line != line) return false;
-    return line != nullptr;
+    bool any = false;
+    for (const RecordField& f : R.fields) {
+      if (f.origin != Origin::PowerFlow) continue;
+      if (any && !(f.line == line)) return false;
+      any = true;
+    }
+    return any;
   }();
   static constexpr std::size_t items = [] {
     std::size_t n = 0;

@@ -424,14 +424,14 @@ const std::string kMaqSecondLine =
     "   0.00000   1.00000   1.00000   6.00000   0.00000   0.00000   0.00000";
 
 Lines perturbation_case(int ng, const std::string& code, const Lines& records) {
-  char size[80];
+  char size[128];
   std::snprintf(size, sizeof size, "dimsist  1%10d         0         0         0         0", ng);
   Lines lines{"PERTURBACAO", size, "tipfalt  " + code,
               "tempo  0.0     0.010     0.010     2.000     0.010     0.010       2.0"};
   lines.insert(lines.end(), records.begin(), records.end());
   lines.push_back(kBus);
   for (int g = 1; g <= ng; ++g) {
-    char maq[96];
+    char maq[160];
     std::snprintf(
         maq, sizeof maq,
         "maq%2d   %2d         1         0   0.00000   0.30000   1.70000   1.80000   3.00000", g, g);

@@ -3,7 +3,8 @@
 // written form are passed on as they stand by the transfer, every other field is read and written
 // again; the comparison shows that no byte depends on which.
 //
-// KOLVEN_TRANSFER_LINES sets how many lines of each kind are tried (20000 by default).
+// KOLVEN_TRANSFER_LINES sets how many lines of each kind are tried (20000 by default, 4000 in a
+// sanitized build).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,7 +29,12 @@ using record::OutStream;
 
 std::size_t lines_to_try() {
   const char* n = std::getenv("KOLVEN_TRANSFER_LINES");
-  return n != nullptr ? std::strtoull(n, nullptr, 10) : 20000;
+#if defined(KOLVEN_SANITIZED)
+  constexpr std::size_t kDefault = 4000;
+#else
+  constexpr std::size_t kDefault = 20000;
+#endif
+  return n != nullptr ? std::strtoull(n, nullptr, 10) : kDefault;
 }
 
 // Field texts of one width and form: mostly in written form, often one character away from it.
@@ -202,8 +208,8 @@ std::string branch_line(Fields& f) {
 // Whether the line reads without a conversion error: the run would end at it.
 template <const record::LineDescription& L>
 bool converts(const std::string& line) {
-  std::int32_t ints[8] = {};
-  double reals[8] = {};
+  std::int32_t ints[16] = {};
+  double reals[16] = {};
   std::vector<record::In> targets;
   const record::FieldItems items = record::field_items(L.layout);
   for (std::size_t k = 0; k < items.count; ++k) {
@@ -230,7 +236,7 @@ std::string copied(const std::string& din, std::size_t lines, Way way) {
       record::transfer_record<R>(InStream::PowerFlow, OutStream::DataFile, index);
       continue;
     }
-    if constexpr (&R == &datagen::kBarra) {
+    if constexpr (R.name == datagen::kBarra.name) {
       std::int32_t n = 0, type = 0;
       double r[7] = {};
       record::read_record<L>(InStream::PowerFlow, n, r[0], r[1], r[2], r[3], type, r[4], r[5],
