@@ -23,25 +23,14 @@ class Reporter {
   void warning(std::int64_t line, unsigned column, std::string_view message) {
     write(line, column, "aviso", message);
   }
-  // The same for another file than the data file (the power-flow file).
-  void error_in(std::string_view file, std::int64_t line, unsigned column,
-                std::string_view message) {
-    write_in(file, line, column, "erro", message);
-    ++errors_;
-  }
-
   std::int64_t errors() const { return errors_; }
   const std::string& file() const { return file_; }
 
  private:
   void write(std::int64_t line, unsigned column, const char* kind, std::string_view message) {
-    write_in(file_, line, column, kind, message);
-  }
-  void write_in(std::string_view file, std::int64_t line, unsigned column, const char* kind,
-                std::string_view message) {
     std::string s;
-    s.reserve(file.size() + message.size() + 32);
-    s.append(file);
+    s.reserve(file_.size() + message.size() + 32);
+    s.append(file_);
     s += ':';
     s += std::to_string(line);
     s += ':';

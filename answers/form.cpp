@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "answers/statement.hpp"
+#include "datagen/disturbance_type.hpp"
 
 namespace kolven::answers {
 
@@ -89,6 +90,8 @@ void FormSink::line(const LineInfo& info, std::string_view typed) {
     if (info.fields == 0) {
       note("(linha lida e nao usada: nao ha geradores)");
     } else {
+      if (info.line == &datagen::kFlagsLine)
+        note("(um digito diferente de 0 sob a seta de uma opcao a marca; vale a primeira)");
       const Header h = header_of(*info.line, info.fields);
       note(h.names);
       note(h.markers);

@@ -51,7 +51,9 @@ constexpr std::string_view kHelp =
     "sessao mais proxima. Um aviso nao impede que a sessao de o arquivo de volta.\n"
     "\n"
     "Estado de saida: 0 a sessao da de volta o arquivo exatamente, 1 nao da (veja as\n"
-    "mensagens), 2 argumentos que nao podem ser usados.\n";
+    "mensagens), 2 argumentos que nao podem ser usados.\n"
+    "\n"
+    "Mais em man kolven-answers.\n";
 
 constexpr int kExact = 0;
 constexpr int kNotExact = 1;
@@ -95,16 +97,19 @@ int open_input(const std::string& name) {
   return fd;
 }
 
-// The name typed for a file given as `path`: its name without the folder and without the
-// extension `ext`. kolven reads the first 8 characters of the typed line and puts the extension
-// at the first blank; a name it cannot give back is warned about, with the name the replay uses.
+// The name typed for a file given as `path`: its name without the folder and without its
+// extension. kolven reads the first 8 characters of the typed line and puts the extension `ext`
+// at the first blank: a name it cannot give back, or another extension, is warned about, with the
+// name the replay uses.
 std::string typed_name(const std::string& path, std::string_view ext, std::string_view what) {
   const std::size_t slash = path.find_last_of('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string name = base;
   bool exact = true;
-  if (name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) {
-    name.resize(name.size() - ext.size());
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) {
+    exact = std::string_view(name).substr(dot) == ext;
+    name.resize(dot);
   } else {
     exact = false;
   }
@@ -124,11 +129,11 @@ std::string typed_name(const std::string& path, std::string_view ext, std::strin
   if (!exact)
     std::fprintf(stderr,
                  "kolven-answers: aviso: o nome %s nao pode ser digitado como esta (no maximo 8 "
-                 "caracteres sem brancos, mais a extensao %.*s): a sessao digita %s, e a "
-                 "repeticao usa o %s %s%.*s\n",
+                 "caracteres sem brancos, e a extensao %.*s): a sessao digita %s, e a repeticao "
+                 "usa o %s %s\n",
                  ka::quoted(base).c_str(), static_cast<int>(ext.size()), ext.data(),
-                 ka::quoted(name).c_str(), std::string(what).c_str(), ka::quoted(name).c_str(),
-                 static_cast<int>(ext.size()), ext.data());
+                 ka::quoted(name).c_str(), std::string(what).c_str(),
+                 ka::quoted(name + std::string(ext)).c_str());
   return name;
 }
 

@@ -62,7 +62,7 @@ constexpr std::size_t kWindow = 16;  // lines looked ahead for a record out of o
 constexpr int kMaxSkips = 3;         // a record line passed over this often is not one of the file
 constexpr int kMaxMissing = 3;       // records missing in a row: the order of the file is lost
 
-// The records that begin with a label, and those that do not.
+// The records that begin with a label.
 const record::RecordDescription* const kLabelled[] = {
     &dg::kDimsist, &dg::kTipfalt, &dg::kTempo, &dg::kLocfalt, &dg::kVel0, &dg::kAng0, &dg::kBarra,
     &dg::kRamo,    &dg::kMaq,     &dg::kRv,    &dg::kCo,      &dg::kExc1, &dg::kEsp};
@@ -105,6 +105,7 @@ struct Got {
   const RecordShape* shape = nullptr;
   std::int32_t index = 0;  // its generator, bus or branch number, or 0
   std::vector<TextLine> lines;
+  std::vector<bool> absent;        // a record of the statement that the file does not have
   bool partial = false;            // End after some of its records
   mutable bool diagnosed = false;  // a diagnostic was given for one of its fields
 
@@ -119,7 +120,8 @@ Got ended() {
 }
 
 // How messages name a record.
-std::string what(const RecordShape& s, std::int32_t index, unsigned r = 0) {
+// `r` names one of the records of a statement of two ("(2a. linha)"); -1 the statement.
+std::string what(const RecordShape& s, std::int32_t index, int r = -1) {
   // "registro 'maq'"; the records without a label have names of their own.
   std::string w = s.desc->name.starts_with("'") ? "registro " : "";
   w += s.desc->name;
@@ -130,7 +132,7 @@ std::string what(const RecordShape& s, std::int32_t index, unsigned r = 0) {
     else
       w += " do gerador " + std::to_string(index);
   }
-  if (s.lengths.size() > 1) w += r == 0 ? " (1a. linha)" : " (2a. linha)";
+  if (s.lengths.size() > 1 && r >= 0) w += r == 0 ? " (1a. linha)" : " (2a. linha)";
   return w;
 }
 
@@ -506,13 +508,15 @@ class Recovery {
           rep_.error(l.number, 1, "linha a mais: nao e nenhum registro que o programa escreve");
         } else if (has_known_label(next->text)) {
           // Missing: the labelled line is the next statement's.
-          rep_.error(next->number, 1,
-                     what(s, index, static_cast<unsigned>(r)) +
-                         " esperado aqui; a linha nao e esse registro");
+          rep_.error(
+              next->number, 1,
+              what(s, index, static_cast<int>(r)) + " esperado aqui; a linha nao e esse registro");
           g.diagnosed = true;
           TextLine placeholder;
           placeholder.number = next->number;
           g.lines.push_back(std::move(placeholder));
+          g.absent.resize(g.lines.size());
+          g.absent.back() = true;
           continue;
         }
       }
@@ -535,12 +539,13 @@ class Recovery {
   // ------------------------------------------------------------------------------------------
   // Values of the typed fields, from the places of the data file where they were written.
 
-  // The places of a present statement: its typed fields and computed values; its constants are
-  // checked here.
+  // The places of a present statement where its typed fields and computed values stand (its
+  // labels, constants and numbers are compared when it is written again).
   void collect(const Got& g, Collected& c) {
     if (!g.present()) return;
     const RecordShape& s = *g.shape;
     for (const Slot& slot : s.slots) {
+      if (slot.record < g.absent.size() && g.absent[slot.record]) continue;
       const record::RecordField& f = s.desc->fields[slot.field];
       const TextLine& line = g.lines[slot.record];
       const std::string_view t = slot_text(line.text, slot, scratch_);
@@ -554,10 +559,11 @@ class Recovery {
 
   void problem(Problem p, const Place& at, std::string_view name, const Slot& in,
                const std::optional<Answer>& chosen, const Place* agreed) {
-    std::string m = what(*at.got->shape, at.got->index, at.record) + ": " + std::string(name) +
-                    " = " + quoted(at.text);
+    std::string m = what(*at.got->shape, at.got->index, static_cast<int>(at.record)) + ": " +
+                    std::string(name) + " = " + quoted(at.text);
     switch (p) {
-      case Problem::None:
+      case Problem::None:  // (not a problem: never reported)
+        break;
       case Problem::NotANumber:
         m += " nao e um numero";
         break;
@@ -583,34 +589,12 @@ class Recovery {
     rep_.error(at.line(), at.slot->column, m);
   }
 
-  std::optional<Answer> solve_real(std::string_view name, const Slot& in,
-                                   const std::vector<Place>* places) {
+  // The text of a field (a RealField or an IntField of the screen field `in`) from the places
+  // where its value was written; each place that no text can give is reported.
+  template <class Field>
+  std::optional<Answer> solve(Field f, std::string_view name, const Slot& in,
+                              const std::vector<Place>* places) {
     if (places == nullptr) return std::nullopt;
-    RealField f(in.width, in.decimals);
-    std::vector<std::pair<Problem, const Place*>> problems;
-    const Place* first_accepted = nullptr;
-    for (const Place& p : *places) {
-      const Problem pr = f.add(*p.slot, p.text);
-      if (pr != Problem::None) {
-        problems.push_back({pr, &p});
-      } else if (first_accepted == nullptr) {
-        first_accepted = &p;
-      }
-    }
-    std::optional<Answer> a = f.first();
-    if (!a) {
-      a = f.nearest();
-      if (f.known() && first_accepted != nullptr)
-        problem(Problem::Untypable, *first_accepted, name, in, a, nullptr);
-    }
-    for (const auto& [pr, p] : problems) problem(pr, *p, name, in, a, first_accepted);
-    return a;
-  }
-
-  std::optional<Answer> solve_int(std::string_view name, const Slot& in,
-                                  const std::vector<Place>* places) {
-    if (places == nullptr) return std::nullopt;
-    IntField f(in.width);
     std::vector<std::pair<Problem, const Place*>> problems;
     const Place* first_accepted = nullptr;
     for (const Place& p : *places) {
@@ -683,9 +667,9 @@ class Recovery {
       if (i < forced.size() && forced[i]) {
         a = forced[i];
       } else if (L.fields[i].kind == record::ValueKind::Int) {
-        a = solve_int(L.fields[i].name, in, places);
+        a = solve(IntField(in.width), L.fields[i].name, in, places);
       } else {
-        a = solve_real(L.fields[i].name, in, places);
+        a = solve(RealField(in.width, in.decimals), L.fields[i].name, in, places);
       }
       s.answers.push_back(a);
       if (!a) {
@@ -733,7 +717,7 @@ class Recovery {
     std::size_t col = 0;
     while (col < line.text.size() && col < want.size() && line.text[col] == want[col]) ++col;
     const RecordShape& s = *g.shape;
-    std::string m = what(s, g.index, r) + ": ";
+    std::string m = what(s, g.index, static_cast<int>(r)) + ": ";
     for (const Slot& slot : s.slots) {
       if (slot.record != r || col + 1 < slot.column || col + 1 > slot.last()) continue;
       const record::RecordField& f = s.desc->fields[slot.field];
@@ -842,7 +826,7 @@ class Recovery {
 
   // Records of one typed line, all present; else the session stops before the line (the cut
   // gives back the file when it falls before the first of them).
-  bool all_there(std::initializer_list<const Got*> records, const LineInfo& info) {
+  bool all_there(const std::vector<const Got*>& records, const LineInfo& info) {
     bool first = true;
     for (const Got* g : records) {
       if (g->kind == Got::End) {
@@ -1023,23 +1007,31 @@ class Recovery {
             return dts.size() >= 3000;
           },
           60000);
-      tif.candidates(
-          [&](const Answer& a) {
-            tifs.push_back(a);
-            return tifs.size() >= 300;
-          },
-          20000);
-      std::size_t budget = 600000;
-      for (std::size_t sum = 0; !chosen && budget > 0 && sum < dts.size() + tifs.size(); ++sum)
-        for (std::size_t i = 0; i <= sum && budget > 0; ++i) {
-          const std::size_t j = sum - i;
-          if (i >= dts.size() || j >= tifs.size()) continue;
-          --budget;
+      const auto take_tif = [&](const Answer& a) {
+        tifs.push_back(a);
+        return tifs.size() >= 300;
+      };
+      if (t0) tifs.push_back(*t0);
+      // The print step is most often a little above TIF / 300: when TIF did not fit its record,
+      // the values near 300 times the print step shown come first.
+      if (const std::optional<double> s = step.shown())
+        for (const double count : {300.0, 300.5, 299.5})
+          tif.near(
+              count * *s,
+              [&](const Answer& a) {
+                take_tif(a);
+                return false;
+              },
+              60);
+      tif.candidates(take_tif, 20000);
+      // TIF is most often the value shown; DT, many times smaller, decides the print step.
+      std::size_t budget = 1500000;
+      for (std::size_t j = 0; !chosen && j < tifs.size() && budget > 0; ++j)
+        for (std::size_t i = 0; i < dts.size() && budget > 0; ++i, --budget)
           if (good(dts[i], tifs[j], true)) {
             chosen = {{dts[i], tifs[j]}};
             break;
           }
-        }
       if (!chosen && !step_places.empty() && d0 && t0 && good(*d0, *t0, false)) {
         chosen = {{*d0, *t0}};
         const Place& p = *step_places.front();
@@ -1156,6 +1148,7 @@ class Recovery {
   bool network_line(NetworkLine& reader, TextLine& line, std::string& why, unsigned& column) {
     if (!din_.next(line)) {
       why = "termina antes da linha " + std::to_string(din_.read() + 1);
+      line.number = din_.read() + 1;
       column = 1;
       return false;
     }
@@ -1222,11 +1215,9 @@ class Recovery {
       if (!din_ok) {
         if (!din_failed_) {
           din_failed_ = true;
-          rep_.error_in(
-              names_.din_file, din_.read() + (column == 0 ? 1 : 0), column == 0 ? 1 : column,
-              names_.din_file + " " + why + ", mas o arquivo de dados tem o " + what(shape, k) +
-                  " (linha " + std::to_string(g.present() ? g.lines[0].number : last_line_) +
-                  "): a execucao terminaria ali");
+          rep_.error(g.present() ? g.lines[0].number : last_line_ + 1, 1,
+                     what(shape, k) + ": " + names_.din_file + " " + why +
+                         ", e a execucao terminaria ali, sem este registro");
         }
         continue;
       }
@@ -1287,8 +1278,9 @@ class Recovery {
         TextLine l;
         std::string why;
         unsigned column = 0;
+        const std::int64_t before = din_.read();
         const bool more = network_line(bus, l, why, column);
-        if (more) din_.give_back(std::move(l));
+        if (din_.read() > before) din_.give_back(std::move(l));  // read again by the transfer
         if (!more && !(b >= 1000 && nl_ <= 0 && ng_ <= 0)) nb = std::max(b + 1, 1000);
       }
       if (nb == b && b > 0 && b < 1000) {
@@ -1462,7 +1454,7 @@ class Recovery {
         return true;
       }
       // A parameter screen: the line before it, with its records, is complete.
-      if (!all_there_list(pending_records, *pending_info)) return false;
+      if (!all_there(pending_records, *pending_info)) return false;
       emit(*pending_info, pending->text);
       const unsigned fields = static_cast<unsigned>(line->fields.size());
       line_info = screen(*line, fields, i);
@@ -1482,21 +1474,8 @@ class Recovery {
     };
     if (!handle(true, nllw, izw, speed_info, speed)) return false;
     if (!handle(false, nllp, izp, power_info, power)) return false;
-    if (!all_there_list(pending_records, *pending_info)) return false;
+    if (!all_there(pending_records, *pending_info)) return false;
     emit(*pending_info, pending->text);
-    return true;
-  }
-
-  bool all_there_list(const std::vector<const Got*>& records, const LineInfo& info) {
-    bool first = true;
-    for (const Got* g : records) {
-      if (g->kind == Got::End) {
-        stop(info, first && !g->partial,
-             first ? std::string_view{} : std::string_view("no meio dos registros dessa tela"));
-        return false;
-      }
-      first = false;
-    }
     return true;
   }
 

@@ -136,29 +136,8 @@ std::optional<Decimal> decimal_of_written(std::string_view text) {
   return d;
 }
 
-// `x` rounded to `k` significant digits, as a decimal.
-Decimal decimal_of(double x, int k) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", k - 1, x);
-  Decimal d;
-  const char* p = buf;
-  if (*p == '-') {
-    d.negative = true;
-    ++p;
-  }
-  int exp10 = 0;
-  int fraction_digits = 0;
-  bool point = false;
-  for (; *p != '\0' && *p != 'e'; ++p) {
-    if (*p == '.') {
-      point = true;
-    } else {
-      d.digits += *p;
-      if (point) ++fraction_digits;
-    }
-  }
-  if (*p == 'e') exp10 = std::atoi(p + 1);
-  d.exponent = exp10 - fraction_digits;
+// Without leading zeros, and without trailing ones (moved into the exponent).
+Decimal normalized(Decimal d) {
   std::size_t lead = 0;
   while (lead < d.digits.size() && d.digits[lead] == '0') ++lead;
   d.digits.erase(0, lead);
@@ -170,12 +149,40 @@ Decimal decimal_of(double x, int k) {
   return d;
 }
 
-// The decimal one unit of its last digit above or below `d` (in magnitude).
+// `x` rounded to `k` significant digits, as a decimal of exactly `k` digits (zeros included).
+Decimal digits_of(double x, int k) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", k - 1, x);
+  Decimal d;
+  const char* p = buf;
+  if (*p == '-') {
+    d.negative = true;
+    ++p;
+  }
+  int fraction_digits = 0;
+  bool point = false;
+  for (; *p != '\0' && *p != 'e'; ++p) {
+    if (*p == '.') {
+      point = true;
+    } else {
+      d.digits += *p;
+      if (point) ++fraction_digits;
+    }
+  }
+  d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) - fraction_digits;
+  return d;
+}
+
+Decimal decimal_of(double x, int k) {
+  return normalized(digits_of(x, k));
+}
+
+// The decimal one unit of its last digit above (`up`) or below `d` in magnitude.
 Decimal step_last(Decimal d, bool up) {
-  if (d.digits.empty()) return d;
   std::string& s = d.digits;
+  if (s.empty()) return d;
+  std::size_t i = s.size();
   if (up) {
-    std::size_t i = s.size();
     while (i > 0 && s[i - 1] == '9') s[--i] = '0';
     if (i == 0) {
       s.insert(s.begin(), '1');
@@ -183,23 +190,15 @@ Decimal step_last(Decimal d, bool up) {
       ++s[i - 1];
     }
   } else {
-    std::size_t i = s.size();
     while (i > 0 && s[i - 1] == '0') s[--i] = '9';
     if (i > 0) --s[i - 1];
-    std::size_t lead = 0;
-    while (lead < s.size() && s[lead] == '0') ++lead;
-    s.erase(0, lead);
   }
-  while (!s.empty() && s.back() == '0') {
-    s.pop_back();
-    ++d.exponent;
-  }
-  if (s.empty()) d = Decimal{};
-  return d;
+  return normalized(d);
 }
 
 // The forms of a number that a real field reads, the most readable first.
-std::string fixed_text(const Decimal& d, unsigned decimals, bool pad, bool zero) {
+// With at least `pad` decimals, and a 0 in front of the point when `zero`.
+std::string fixed_text(const Decimal& d, unsigned pad, bool zero) {
   std::string integer;
   std::string fraction;
   const int n = static_cast<int>(d.digits.size());
@@ -211,7 +210,7 @@ std::string fixed_text(const Decimal& d, unsigned decimals, bool pad, bool zero)
   } else {
     fraction = std::string(static_cast<std::size_t>(-d.exponent - n), '0') + d.digits;
   }
-  if (pad && fraction.size() < decimals) fraction.append(decimals - fraction.size(), '0');
+  if (fraction.size() < pad) fraction.append(pad - fraction.size(), '0');
   if (integer.empty() && zero) integer = "0";
   std::string t = d.negative ? "-" : "";
   t += integer;
@@ -260,17 +259,24 @@ std::string real_text(const Decimal& d, unsigned width, unsigned decimals) {
     if (zero.size() <= width) return zero;
     return width >= 2 ? "0." : width == 1 ? "0" : "";
   }
-  std::vector<std::string> forms;
-  forms.push_back(fixed_text(d, decimals, true, true));
-  forms.push_back(fixed_text(d, decimals, false, true));
-  forms.push_back(fixed_text(d, decimals, false, false));
-  forms.push_back(exponent_text(d, true, true, decimals));
-  forms.push_back(exponent_text(d, false, true, decimals));
-  forms.push_back(implied_text(d, decimals));
-  forms.push_back(exponent_text(d, true, false, decimals));
-  forms.push_back(exponent_text(d, false, false, decimals));
-  for (const std::string& f : forms)
-    if (!f.empty() && f.size() <= width) return f;
+  // With its point and the field's decimals, or as many of them as there is room for.
+  for (unsigned pad = decimals + 1; pad-- > 0;) {
+    std::string t = fixed_text(d, pad, true);
+    if (t.size() <= width) return t;
+  }
+  // Then the shorter forms: no 0 in front of the point, an exponent, implied decimals.
+  std::string t = fixed_text(d, 0, false);
+  if (t.size() <= width) return t;
+  for (const bool letter : {true, false}) {
+    t = exponent_text(d, letter, true, decimals);
+    if (t.size() <= width) return t;
+  }
+  t = implied_text(d, decimals);
+  if (!t.empty() && t.size() <= width) return t;
+  for (const bool letter : {true, false}) {
+    t = exponent_text(d, letter, false, decimals);
+    if (t.size() <= width) return t;
+  }
   return {};
 }
 
@@ -438,12 +444,27 @@ bool RealField::candidates(const std::function<bool(const Answer&)>& take,
     // Fewest significant digits first, near the value shown and at both ends.
     for (int k = 1; k <= 17; ++k) {
       for (const double anchor : {center, lo, hi}) {
-        const Decimal d = decimal_of(anchor, k);
-        if (try_decimal(d, take, budget)) return true;
+        const Decimal d = digits_of(anchor, k);
+        if (try_decimal(normalized(d), take, budget)) return true;
         if (try_decimal(step_last(d, true), take, budget)) return true;
         if (try_decimal(step_last(d, false), take, budget)) return true;
       }
       if (budget == 0) return false;
+    }
+    // Then, across a range that spans orders of magnitude (the values that overflow a field, or
+    // those that round to zero), numbers of few digits at every doubling: up from its end
+    // nearest to zero, or down from its far end when it holds zero.
+    const double near_zero = lo >= 0.0 ? lo : hi <= 0.0 ? hi : 0.0;
+    const double far = lo >= 0.0 ? hi : hi <= 0.0 ? lo : (-lo > hi ? lo : hi);
+    if (std::isfinite(far) && std::fabs(far) > 2.0 * std::fabs(near_zero)) {
+      const double sign = far < 0.0 ? -1.0 : 1.0;
+      double x = near_zero != 0.0 ? std::fabs(near_zero) : std::fabs(far);
+      for (int step = 0; step < 64 && budget > 0; ++step) {
+        for (int k = 1; k <= 3; ++k)
+          if (try_decimal(decimal_of(sign * x, k), take, budget)) return true;
+        x = near_zero != 0.0 ? x * 2.0 : x / 2.0;
+        if (x > std::fabs(far)) break;
+      }
     }
     // Then every number of few decimals in the range, nearest to the value shown first.
     for (int q = 0; q <= 12; ++q) {
@@ -478,6 +499,18 @@ bool RealField::candidates(const std::function<bool(const Answer&)>& take,
       }
       if (budget == 0) return false;
     }
+  }
+  return false;
+}
+
+bool RealField::near(double x, const std::function<bool(const Answer&)>& take,
+                     std::size_t budget) const {
+  if (!std::isfinite(x)) return false;
+  for (int k = 1; k <= 17 && budget > 0; ++k) {
+    const Decimal d = digits_of(x, k);
+    if (try_decimal(normalized(d), take, budget)) return true;
+    if (try_decimal(step_last(d, true), take, budget)) return true;
+    if (try_decimal(step_last(d, false), take, budget)) return true;
   }
   return false;
 }
@@ -556,7 +589,7 @@ std::optional<Answer> IntField::first() const {
   if (accepted_.empty()) return std::nullopt;
   if (target_ && fits(static_cast<std::int32_t>(*target_)))
     if (std::optional<Answer> a = typed(*target_)) return a;
-  // Asterisks: the values just beyond what each field holds, positive first.
+  // Asterisks: the values just beyond what a field holds: 10^w, or -10^(w-1).
   std::vector<std::int64_t> tries;
   for (const Place& p : accepted_) {
     std::int64_t ten = 1;
@@ -567,7 +600,9 @@ std::optional<Answer> IntField::first() const {
   std::sort(tries.begin(), tries.end(), [](std::int64_t a, std::int64_t b) {
     const std::int64_t ma = a < 0 ? -a : a;
     const std::int64_t mb = b < 0 ? -b : b;
-    return ma != mb ? ma > mb : a > b;  // the widest field's bound covers the others
+    // The bound of the widest field first, which overflows the narrower ones too; then the
+    // positive one.
+    return ma != mb ? ma > mb : a > b;
   });
   for (const std::int64_t v : tries) {
     if (v < std::numeric_limits<std::int32_t>::min() ||

@@ -54,6 +54,8 @@ class RealField {
   Problem add(const Slot& out, std::string_view text);
   // Whether any place was accepted.
   bool known() const { return !accepted_.empty(); }
+  // The value the data file shows, where it shows a number.
+  std::optional<double> shown() const { return target_; }
   // Whether `v` writes every accepted place exactly.
   bool fits(double v) const;
 
@@ -61,6 +63,8 @@ class RealField {
   // shows it, when it fits the field), until `take` returns true or `budget` texts were tried;
   // false when `take` never accepted one.
   bool candidates(const std::function<bool(const Answer&)>& take, std::size_t budget) const;
+  // Texts of the field whose values fit, of few significant digits first, near `x`.
+  bool near(double x, const std::function<bool(const Answer&)>& take, std::size_t budget) const;
   // The first candidate.
   std::optional<Answer> first() const;
   // When no candidate exists: the text of the field nearest to the value the data file shows.
