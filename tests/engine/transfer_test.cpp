@@ -281,7 +281,30 @@ void compare(std::string (*make)(Fields&), std::uint64_t seed) {
                   << testing::visible(
                          by_statements.substr(begin, by_statements.find('\n', at) - begin));
   }
-  EXPECT_GT(passed_on, lines / 2) << "too few lines in written form to try the copy";
+  EXPECT_GT(passed_on, lines / 2) << "too few lines without a comma or a tab to try the copy";
+}
+
+// Lines of one shape: the same columns hold blanks, signs, points and digits on every line, only
+// the digits change, so that a leading zero or a negative zero is all that tells a line in
+// written form from one that is not.
+std::string same_shape_line(Fields& f) {
+  const auto digit = [&] { return static_cast<char>('0' + f.pick(10)); };
+  const auto real = [&](const char* shape) {
+    std::string field = shape;
+    const bool zero = f.pick(8) == 0;  // every digit zero: with a minus sign, a negative zero
+    for (char& c : field)
+      if (c == 'd') c = zero ? '0' : digit();
+    return field;
+  };
+  std::string l = "BARRA  ";
+  l += real(" dd");
+  l += real("  dd.ddddd") + real(" -dd.ddddd") + real("  -d.ddddd") + real("   d.ddddd");
+  l += real("   dd") + real("-d.dd") + real("  dd.ddddd") + real(" -dd.ddddd");
+  return l;
+}
+
+TEST(EngineTransfer, LinesOfOneShapeGiveTheRecordsOfReadThenWrite) {
+  compare<datagen::kBarra, datagen::kBusLine>(same_shape_line, 3);
 }
 
 TEST(EngineTransfer, BusLinesGiveTheRecordsOfReadThenWrite) {
