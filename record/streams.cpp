@@ -362,11 +362,6 @@ bool InputStream::fill() {
 
 bool InputStream::next(std::string_view& record) {
   if (ended) return false;
-  // Drop what earlier records used, once it is most of the buffer.
-  if (begin > 0 && begin >= buffer.size() / 2) {
-    buffer.erase_front(begin);
-    begin = 0;
-  }
   std::size_t scanned = begin;
   for (;;) {
     const char* const base = buffer.data();
@@ -389,6 +384,12 @@ bool InputStream::next(std::string_view& record) {
       if (buffer.size() - begin > kMaxRecord) {
         // No layout reaches this far: the rest of an overlong record is read and dropped.
         buffer.resize(begin + kMaxRecord);
+      }
+      // Before reading more, drop what earlier records used: only the start of the current
+      // record moves to the front of the buffer.
+      if (begin > 0) {
+        buffer.erase_front(begin);
+        begin = 0;
       }
       scanned = buffer.size();
       if (!fill()) eof = true;
