@@ -113,11 +113,15 @@ inline bool blanks_and_sign(const char* end, const Columns& c, unsigned rest, un
   return other == 0 || (other == first >> 1 && at(end, other) == '-');
 }
 
-// Iw, the field ending right before `end`; 16 bytes before `end` must be readable.
-inline bool int_field(const char* end, unsigned width) {
-  if (width == 0 || width > 16) return false;
+// The columns of a field of `width` (at most 16) that ends where the 16 columns end.
+constexpr unsigned field_bits(unsigned width) {
+  return 0xFFFFu & ~((1u << (16 - width)) - 1);
+}
+
+// Iw, the field of `field` columns (field_bits) ending right before `end`; 16 bytes before `end`
+// must be readable.
+inline bool int_in(const char* end, unsigned field) {
   const Columns c(end);
-  const unsigned field = 0xFFFFu & ~((1u << (16 - width)) - 1);
   const unsigned digits = c.digit & field;
   const unsigned first = digits & (0u - digits);
   if (digits == 0 || digits + first != 1u << 16) return false;  // digits to the last column
@@ -129,14 +133,16 @@ inline bool int_field(const char* end, unsigned width) {
   return !negative || digits != first || !zero;  // never "-0"
 }
 
-// Fw.d, the field ending right before `end`; 16 bytes before `end` must be readable.
-inline bool real_field(const char* end, unsigned width, unsigned decimals) {
-  if (width > 16 || width < decimals + 1) return false;
+inline bool int_field(const char* end, unsigned width) {
+  return width != 0 && width <= 16 && int_in(end, field_bits(width));
+}
+
+// Fw.d, the field of `field` columns (field_bits) ending right before `end`, its point at column
+// bit `point`; 16 bytes before `end` must be readable.
+inline bool real_in(const char* end, unsigned field, unsigned point) {
   const Columns c(end);
-  const unsigned point = 1u << (15 - decimals);
   const unsigned fraction = 0xFFFFu & ~((point << 1) - 1);
-  if (end[-1 - static_cast<int>(decimals)] != '.' || (c.digit & fraction) != fraction) return false;
-  const unsigned field = 0xFFFFu & ~((1u << (16 - width)) - 1);
+  if (end[std::countr_zero(point) - 16] != '.' || (c.digit & fraction) != fraction) return false;
   const unsigned integer = field & (point - 1);
   const unsigned digits = c.digit & integer;
   const unsigned first = digits != 0 ? digits & (0u - digits) : point;
@@ -148,6 +154,11 @@ inline bool real_field(const char* end, unsigned width, unsigned decimals) {
   if (digits == 0 && (rest & c.blank) != 0) return false;  // a 0 belongs in the column left
   // A minus sign in front of digits that are all zero is a negative zero.
   return !negative || ((digits | fraction) & ~c.zero) != 0;
+}
+
+inline bool real_field(const char* end, unsigned width, unsigned decimals) {
+  return width <= 16 && width >= decimals + 1 &&
+         real_in(end, field_bits(width), 1u << (15 - decimals));
 }
 
 // The same for a field anywhere: it is copied, right-aligned, into 16 readable bytes.

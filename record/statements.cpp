@@ -593,6 +593,8 @@ struct TransferProgram {
     std::uint8_t decimals;
     bool copied;               // the record field has the same width and form: copied above
     std::uint16_t out_column;  // the record field it fills, 0 for none
+    std::uint16_t bits;        // its columns among the 16 that end with it (written_form)
+    std::uint16_t point;       // an F field: the column bit of its point
     std::uint16_t out_width;
     std::uint8_t out_decimals;
   };
@@ -625,7 +627,7 @@ TransferProgram* make_program(const Layout& line_layout, const Layout& layout,
   t->dollar = out.dollar;
   t->record.assign(out.length, ' ');
   for (const Step* st : items)
-    t->fields.push_back({st->column, st->width, st->op, st->decimals, false, 0, 0, 0});
+    t->fields.push_back({st->column, st->width, st->op, st->decimals, false, 0, 0, 0, 0, 0});
   std::size_t item = 0;
   for (const Step *st = out.steps, *end = st + out.size; st != end; ++st) {
     char* const to = t->record.data() + st->column - 1;
@@ -650,8 +652,11 @@ TransferProgram* make_program(const Layout& line_layout, const Layout& layout,
     f.out_column = st->column;
     f.out_width = st->width;
     f.out_decimals = st->decimals;
-    f.copied = f.width == st->width && f.decimals == st->decimals;
+    f.copied = f.width == st->width && f.decimals == st->decimals && f.width <= 16 &&
+               (f.op == Op::Int || f.width >= f.decimals + 1u);
     if (!f.copied) continue;
+    f.bits = static_cast<std::uint16_t>(written_form::field_bits(f.width));
+    if (f.op == Op::Real) f.point = static_cast<std::uint16_t>(1u << (15 - f.decimals));
     // Runs of fields side by side in the line and in the record are copied at once.
     if (!t->copies.empty()) {
       TransferProgram::Copy& c = t->copies.back();
@@ -670,8 +675,23 @@ TransferProgram* make_program(const Layout& line_layout, const Layout& layout,
 // its written form.
 inline bool in_written_form(const TransferProgram::Field& f, const char* columns) {
   const char* const end = columns + f.column + f.width;
-  return f.op == Op::Int ? written_form::int_field(end, f.width)
-                         : written_form::real_field(end, f.width, f.decimals);
+  return f.op == Op::Int ? written_form::int_in(end, f.bits)
+                         : written_form::real_in(end, f.bits, f.point);
+}
+
+// The running index, as format_int writes it: in the usual field of two columns, 0 to 99 or the
+// asterisks of a larger index, written in place.
+inline void put_index(char* out, unsigned width, std::int32_t v) {
+  if (width == 2 && v >= 0) {
+    if (v < 100) {
+      out[0] = v >= 10 ? static_cast<char>('0' + v / 10) : ' ';
+      out[1] = static_cast<char>('0' + v % 10);
+    } else {
+      out[0] = out[1] = '*';
+    }
+    return;
+  }
+  format_int(out, width, v);
 }
 
 // Copies n bytes, n at most a few hundred, in 16-byte moves that the compiler writes in place.
@@ -720,7 +740,7 @@ Transferred transfer_planned(OutputStream& out, const TransferProgram& t, std::s
   copy_columns(record + 1, t.record.data(), length);
   for (const TransferProgram::Passed& p : t.passed) {
     if (p.op == Op::Int) {
-      format_int(record + p.column, p.width, own[p.own].int_value());  // the running index
+      put_index(record + p.column, p.width, own[p.own].int_value());
     } else {
       OutCursor value(own.subspan(p.own, 1));
       put_field(value, p.op, p.width, p.decimals, record + p.column);
