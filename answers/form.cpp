@@ -84,6 +84,7 @@ void FormSink::note(std::string_view text) {
 void FormSink::line(const LineInfo& info, std::string_view typed) {
   note("");
   note(screen_title(info));
+  if (!info.note.empty()) note(info.note);
   if (info.kind == LineInfo::Kind::PowerFlowName || info.kind == LineInfo::Kind::DataName) {
     note("--------");
   } else if (info.kind == LineInfo::Kind::Screen) {

@@ -182,6 +182,7 @@ struct Solved {
   std::vector<Scalar> values;                  // one per field item read
   std::array<record::Text<4>, 20> title{};     // the title's groups, which the values view
   std::vector<std::string_view> unknown;       // fields that no record of the file holds
+  std::vector<std::string_view> overflowed;    // fields that their records show as asterisks
   std::vector<std::optional<Answer>> answers;  // the text chosen for each field, if any
 };
 
@@ -638,8 +639,7 @@ class Recovery {
     if (f.column != 0) {
       // Never with the texts chosen here; said so that the session is not trusted blindly.
       rep_.error(last_line_, 1,
-                 "erro interno: a linha escolhida para " +
-                     screen_title({LineInfo::Kind::Screen, &L, s.fields, 0}) +
+                 "erro interno: a linha escolhida para " + screen_title(screen(L, s.fields)) +
                      " nao se le na coluna " + std::to_string(f.column));
     }
     if (title) {
@@ -672,6 +672,10 @@ class Recovery {
         a = solve(RealField(in.width, in.decimals), L.fields[i].name, in, places);
       }
       s.answers.push_back(a);
+      if (a && places != nullptr && !places->empty() &&
+          std::all_of(places->begin(), places->end(),
+                      [](const Place& p) { return asterisks(p.text); }))
+        s.overflowed.push_back(L.fields[i].name);
       if (!a) {
         if (places == nullptr) s.unknown.push_back(L.fields[i].name);
         continue;
@@ -747,11 +751,26 @@ class Recovery {
   // ------------------------------------------------------------------------------------------
   // The session's lines.
 
-  void emit(const LineInfo& info, std::string typed) {
+  static std::string listed(const std::vector<std::string_view>& names) {
+    std::string t;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      t += (i == 0 ? "" : i + 1 == names.size() ? " e " : ", ") + std::string(names[i]);
+    return t;
+  }
+
+  // The typed line of `s`, with a note for a person on the values the file does not show.
+  void emit(LineInfo info, const Solved& s) {
+    if (!s.overflowed.empty())
+      info.note = "(" + listed(s.overflowed) +
+                  ": asteriscos no arquivo; a sessao digita um valor que transborda do mesmo "
+                  "modo)";
+    if (!s.unknown.empty())
+      info.note += std::string(info.note.empty() ? "" : " ") + "(" + listed(s.unknown) +
+                   ": o arquivo nao guarda; em branco)";
     if (holding_) {
-      held_.push_back({info, std::move(typed)});
+      held_.push_back({info, s.text});
     } else {
-      sink_.line(info, typed);
+      sink_.line(info, s.text);
     }
   }
 
@@ -768,6 +787,8 @@ class Recovery {
       Context c;
       c.lines = {&size_};
       verify(size_got_, c);
+      held_[size_held_].first.note =
+          "(NB: asteriscos em 'dimsist'; a sessao digita o numero de registros 'barra')";
       held_[size_held_].second = s.text;
     }
     for (auto& [info, typed] : held_) sink_.line(info, typed);
@@ -788,15 +809,8 @@ class Recovery {
       m += why;
     }
     m += ": a sessao vai ate a linha anterior a tela " + quoted(screen_title(next));
-    if (!last_unknown_.empty()) {
-      m += "; o arquivo nao guarda ";
-      for (std::size_t i = 0; i < last_unknown_.size(); ++i)
-        m += (i == 0                          ? ""
-              : i + 1 == last_unknown_.size() ? " e "
-                                              : ", ") +
-             std::string(last_unknown_[i]);
-      m += ", que a sessao deixa em branco";
-    }
+    if (!last_unknown_.empty())
+      m += "; o arquivo nao guarda " + listed(last_unknown_) + ", que a sessao deixa em branco";
     if (exact) {
       m += "; complete-a digitando as telas seguintes";
       rep_.warning(last_line_ + 1, 1, m);
@@ -821,7 +835,11 @@ class Recovery {
   }
 
   LineInfo screen(const record::LineDescription& L, unsigned fields, std::int32_t gen = 0) {
-    return LineInfo{LineInfo::Kind::Screen, &L, fields, gen};
+    LineInfo info;
+    info.line = &L;
+    info.fields = fields;
+    info.generator = gen;
+    return info;
   }
 
   // Records of one typed line, all present; else the session stops before the line (the cut
@@ -865,7 +883,7 @@ class Recovery {
     Context c;
     c.lines = {&s};
     verify(g, c);
-    emit(info, s.text);
+    emit(info, s);
     return true;
   }
 
@@ -886,13 +904,13 @@ class Recovery {
     if (nb_pending_) {
       holding_ = true;
       size_held_ = held_.size();
-      emit(info, s.text);
+      emit(info, s);
       return true;
     }
     Context c;
     c.lines = {&size_};
     verify(size_got_, c);
-    emit(info, s.text);
+    emit(info, s);
     return true;
   }
 
@@ -955,7 +973,7 @@ class Recovery {
     Context ctx;
     ctx.computed = {{"TIPO", Scalar::of_int(chosen)}};
     verify(g, ctx);
-    emit(info, s.text);
+    emit(info, s);
     return true;
   }
 
@@ -1079,7 +1097,7 @@ class Recovery {
     ctx.lines = {&s};
     ctx.computed = {{"DTIMP", Scalar::of_real(dg::print_step(s.values[0].r, s.values[1].r))}};
     verify(g, ctx);
-    emit(info, s.text);
+    emit(info, s);
     return true;
   }
 
@@ -1096,7 +1114,7 @@ class Recovery {
       ctx.lines = {&s};
       verify(loc, ctx);
       verify(empty, ctx);
-      emit(info, s.text);
+      emit(info, s);
       return !lost(screen(dg::kGeneratorLine, 9, 1));
     }
     const std::int32_t ng = std::max(0, std::min<std::int32_t>(ng_, dg::kMaxPerturbed));
@@ -1128,8 +1146,8 @@ class Recovery {
     ctx.lines = {&s1, &s2};
     verify(rec, ctx);
     verify(more, ctx);
-    emit(info1, s1.text);
-    if (second > 0) emit(screen(dg::kSecondBlockLine, second), s2.text);
+    emit(info1, s1);
+    if (second > 0) emit(screen(dg::kSecondBlockLine, second), s2);
     return !lost(screen(dg::kGeneratorLine, 9, 1));
   }
 
@@ -1336,7 +1354,7 @@ class Recovery {
     verify(rv, ctx);
     verify(co, ctx);
     if (regulator ? !all_there({&maq, &rv, &co}, info) : !all_there({&maq}, info)) return false;
-    emit(info, s.text);
+    emit(info, s);
     if (t == 0 || t == 2) return true;
     if (t == 3 && !model3()) return false;
     return excitation(i) && stabiliser(i);
@@ -1357,7 +1375,7 @@ class Recovery {
     verify(rec, ctx);
     verify(rv, ctx);
     verify(co, ctx);
-    emit(info, s.text);
+    emit(info, s);
     return true;
   }
 
@@ -1382,15 +1400,15 @@ class Recovery {
     verify(e2, ctx);
     verify(e3, ctx);
     if (!all_there({&e1}, info1)) return false;
-    emit(info1, s1.text);
+    emit(info1, s1);
     last_unknown_ = s1.unknown;
     const LineInfo info2 = screen(dg::kExcitationLine2, 9, i);
     if (!all_there({&e2}, info2)) return false;
-    emit(info2, s2.text);
+    emit(info2, s2);
     last_unknown_ = s2.unknown;
     const LineInfo info3 = screen(dg::kExcitationLine3, 3, i);
     if (!all_there({&e3}, info3)) return false;
-    emit(info3, s3.text);
+    emit(info3, s3);
     last_unknown_.clear();
     return true;
   }
@@ -1455,7 +1473,7 @@ class Recovery {
       }
       // A parameter screen: the line before it, with its records, is complete.
       if (!all_there(pending_records, *pending_info)) return false;
-      emit(*pending_info, pending->text);
+      emit(*pending_info, *pending);
       const unsigned fields = static_cast<unsigned>(line->fields.size());
       line_info = screen(*line, fields, i);
       if (lost(line_info)) return false;
@@ -1475,7 +1493,7 @@ class Recovery {
     if (!handle(true, nllw, izw, speed_info, speed)) return false;
     if (!handle(false, nllp, izp, power_info, power)) return false;
     if (!all_there(pending_records, *pending_info)) return false;
-    emit(*pending_info, pending->text);
+    emit(*pending_info, *pending);
     return true;
   }
 
@@ -1513,10 +1531,15 @@ class Recovery {
 };
 
 void Recovery::run() {
-  sink_.line({LineInfo::Kind::Pause}, "");
-  sink_.line({LineInfo::Kind::Pause}, "");
-  sink_.line({LineInfo::Kind::PowerFlowName}, names_.power_flow);
-  sink_.line({LineInfo::Kind::DataName}, names_.data);
+  LineInfo pause;
+  pause.kind = LineInfo::Kind::Pause;
+  sink_.line(pause, "");
+  sink_.line(pause, "");
+  LineInfo name;
+  name.kind = LineInfo::Kind::PowerFlowName;
+  sink_.line(name, names_.power_flow);
+  name.kind = LineInfo::Kind::DataName;
+  sink_.line(name, names_.data);
   if (title() && size() && disturbance() && time() && details() && network_transfer()) {
     const std::int32_t passes = ng_;  // fixed before the first pass
     for (std::int32_t i = 1; i <= passes; ++i)

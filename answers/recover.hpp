@@ -31,6 +31,7 @@ struct LineInfo {
   const record::LineDescription* line = nullptr;  // Screen: the line typed
   unsigned fields = 0;                            // Screen: how many of its fields are read
   std::int32_t generator = 0;                     // the generator it belongs to, or 0
+  std::string note;  // what a person should know about the values typed, or empty
 };
 
 // Where the typed lines go: as plain lines, or as a form for people.

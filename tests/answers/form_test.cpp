@@ -166,6 +166,34 @@ TEST(AnswersForm, PlainPassesOverNotesAndEmptyLinesAndSaysWhereALineHasNoTag) {
   EXPECT_EQ(s.out, "a\n\n");
 }
 
+TEST(AnswersForm, NotesOnValuesTheFileDoesNotShow) {
+  // A bus number of 100 and an R of 10000 written as asterisks; a file cut after the first
+  // excitation record, which does not hold BX.
+  std::vector<std::string> records(testing::kRecords.begin(), testing::kRecords.begin() + 15);
+  records[9] = "maq 1   **         1         1**********   0.30000   1.70000   1.80000   3.00000";
+  std::string data;
+  for (const std::string& r : records) data += r + "\r\n";
+  const testing::Result r = form_of(data, worked_din());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("#  |Dados do Gerador - gerador 1\n"
+                       "#  |(BUS e R: asteriscos no arquivo; a sessao digita um valor que "
+                       "transborda do mesmo modo)\n"
+                       "#  | BUS T      R    XLD     XQ     XD      H      D   TLD0\n"
+                       "#  | --- - ------ ------ ------ ------ ------ ------ ------\n"
+                       "   | 100 1 10000.   0.30   1.70   1.80   3.00   0.00   6.00\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("#  |DADOS DO SISTEMA DE EXCITACAO - LINHA DE DADOS 1/3 - gerador 1\n"
+                       "#  |(BX: o arquivo nao guarda; em branco)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err,
+            "dados.dad:16:1: aviso: o arquivo termina aqui: a sessao vai ate a linha anterior a "
+            "tela \"DADOS DO SISTEMA DE EXCITACAO - LINHA DE DADOS 2/3 - gerador 1\"; o arquivo "
+            "nao guarda BX, que a sessao deixa em branco; complete-a digitando as telas "
+            "seguintes\n");
+}
+
 TEST(AnswersForm, CutSessionEndsWithANote) {
   std::vector<std::string> records(testing::kRecords.begin(), testing::kRecords.begin() + 9);
   std::string data;
