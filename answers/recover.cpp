@@ -1158,11 +1158,10 @@ class Recovery {
   struct NetworkKind {
     const record::RecordDescription* record;
     const record::LineDescription* line;
-    const char* name;
   };
 
-  // Reads the power-flow line for record `number` of `kind`; false, with `why` and `column`,
-  // when the file ends there or a field does not convert (the run would end there).
+  // Reads the next power-flow line by `reader`; false, with `why` and `column`, when the file ends
+  // there or a field does not convert (the run would end there).
   bool network_line(NetworkLine& reader, TextLine& line, std::string& why, unsigned& column) {
     if (!din_.next(line)) {
       why = "termina antes da linha " + std::to_string(din_.read() + 1);
@@ -1180,10 +1179,10 @@ class Recovery {
     return true;
   }
 
-  // The bus (or branch) records, `count` of them, or as many as the file holds when the count is
-  // not known; returns how many were there.
-  std::int32_t network(const NetworkKind& kind, std::int32_t count, bool counted,
-                       NetworkLine& reader) {
+  // The bus (or branch) records numbered from `first`, `count` of them, or as many as the file
+  // holds when the count is not known (`counted`); returns how many were there.
+  std::int32_t network(const NetworkKind& kind, std::int32_t first, std::int32_t count,
+                       bool counted, NetworkLine& reader) {
     const RecordShape& shape = shape_of(*kind.record);
     // For each field item of the record: -1 its own (label, index), else the line's item.
     std::vector<int> source;
@@ -1203,7 +1202,7 @@ class Recovery {
     }
     std::vector<Scalar> values(shape.slots.size());
     std::int32_t n = 0;
-    for (std::int32_t k = 1; counted || k <= count; ++k) {
+    for (std::int32_t k = first; counted || k < first + count; ++k) {
       const TextLine* front = peek(0);
       if (counted && (front == nullptr || !strong(shape, 0, *front, k))) break;
       TextLine din_line;
@@ -1284,11 +1283,11 @@ class Recovery {
   bool network_transfer() {
     NetworkLine bus(dg::kBusLine);
     NetworkLine branch(dg::kBranchLine);
-    const NetworkKind buses{&dg::kBarra, &dg::kBusLine, "barra"};
-    const NetworkKind branches{&dg::kRamo, &dg::kBranchLine, "ramo"};
+    const NetworkKind buses{&dg::kBarra, &dg::kBusLine};
+    const NetworkKind branches{&dg::kRamo, &dg::kBranchLine};
     if (nb_pending_) {
       // NB did not fit "dimsist": it is the number of bus records, when that does not fit either.
-      const std::int32_t b = network(buses, 0, true, bus);
+      const std::int32_t b = network(buses, 1, 0, true, bus);
       if (stopped_) return false;
       std::int32_t nb = b >= 1000 ? b : b == 0 ? -100 : b;
       if (peek(0) == nullptr) {
@@ -1314,14 +1313,14 @@ class Recovery {
       nb_ = nb;
       release(nb);
       if (nb > b) {
-        network(buses, nb - b, false, bus);  // the end of the file, where the din ends the run
+        network(buses, b + 1, nb - b, false, bus);  // the file's end, where the din ends the run
         return false;
       }
     } else if (nb_ > 0) {
-      network(buses, nb_, false, bus);
+      network(buses, 1, nb_, false, bus);
       if (stopped_) return false;
     }
-    if (nl_ > 0) network(branches, nl_, false, branch);
+    if (nl_ > 0) network(branches, 1, nl_, false, branch);
     if (network_differences_ > 1)
       rep_.error(first_network_difference_, 1,
                  "ao todo, " + std::to_string(network_differences_) +
@@ -1447,14 +1446,14 @@ class Recovery {
     ctx.lines = {&topology};
     verify(esp, ctx);
 
-    // The records written before the next typed line belong to the line before them.
-    std::vector<Got> owned;  // absent stabilisers' records after the topology line
+    // The records written before the next typed line belong to the line before them: an absent
+    // stabiliser's record of zeros to the topology line or to the other stabiliser's line.
     const LineInfo* pending_info = &info;
     const Solved* pending = &topology;
     std::vector<const Got*> pending_records{&esp};
     LineInfo speed_info, power_info;
     Solved speed, power;
-    std::array<Got, 4> gots;
+    std::array<Got, 2> gots;  // one record per stabiliser
     std::size_t used = 0;
 
     const auto handle = [&](bool is_speed, std::int32_t stages, std::int32_t zeros,
