@@ -67,61 +67,63 @@ void scan_text(std::string_view field, unsigned width, std::span<char> target);
 //   without a point or with another number of decimals, wider than 16 columns, or holding blanks,
 //   tabs or commas among its characters, is not in written form.
 //
-// Both tests look at the 16 bytes that end with the field's last column at once: each byte is
-// classed as a digit or a blank, the classes gathered into one bit per column (bit 15 for the
-// field's last column), and the rules above become comparisons of those bits; the few columns
-// that must hold a point, a minus sign or a zero are looked at one by one.
+// Both tests look at the 16 columns that end with the field's last column at once: each byte is
+// classed (digit, zero, blank, point, minus sign), the classes gathered into one bit per column
+// (bit 15 for the field's last column), and the rules above become comparisons of those bits.
 namespace written_form {
 
-// The digits, the zeros and the blanks among the 16 bytes that end at `end`: bit i for byte
-// end[i - 16].
-struct Columns {
-  unsigned digit;
-  unsigned zero;
-  unsigned blank;
-  explicit Columns(const char* end) {
-#if defined(__SSE2__)
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    const __m128i t = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-    digit = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t)));
-    zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(t, _mm_setzero_si128())));
-    blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
-#else
-    digit = zero = blank = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-      const char c = end[static_cast<int>(i) - 16];
-      digit |= static_cast<unsigned>(c >= '0' && c <= '9') << i;
-      zero |= static_cast<unsigned>(c == '0') << i;
-      blank |= static_cast<unsigned>(c == ' ') << i;
-    }
-#endif
-  }
+// The classes of 16 bytes, one bit a byte: digits, zeros and blanks.
+struct Classes {
+  unsigned digit = 0;
+  unsigned zero = 0;
+  unsigned blank = 0;
 };
 
-// The byte of column bit `bit`.
-inline char at(const char* end, unsigned bit) {
-  return end[std::countr_zero(bit) - 16];
+// The classes of the 16 bytes from `p`.
+inline Classes classes_of(const char* p) {
+  Classes c;
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i t = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  c.digit = bits(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t));
+  c.zero = bits(_mm_cmpeq_epi8(t, _mm_setzero_si128()));
+  c.blank = bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+#else
+  for (unsigned i = 0; i < 16; ++i) {
+    const char b = p[i];
+    c.digit |= static_cast<unsigned>(b >= '0' && b <= '9') << i;
+    c.zero |= static_cast<unsigned>(b == '0') << i;
+    c.blank |= static_cast<unsigned>(b == ' ') << i;
+  }
+#endif
+  return c;
+}
+
+// In the tests below, the 16 columns end with the field's last column (bit 15), which `last`
+// points at; the few columns that must hold a point or a minus sign are looked at one by one.
+
+// The byte of the field's column bit `bit`.
+inline char at(const char* last, unsigned bit) {
+  return last[std::countr_zero(bit) - 15];
 }
 
 // Columns `rest` of the field, in front of a block of digits whose first column is bit `first`,
 // hold blanks, and at most a minus sign right before the block. Sets `negative` when they do.
-inline bool blanks_and_sign(const char* end, const Columns& c, unsigned rest, unsigned first,
+inline bool blanks_and_sign(const Classes& c, const char* last, unsigned rest, unsigned first,
                             bool& negative) {
   const unsigned other = rest & ~c.blank;
   negative = other != 0;
-  return other == 0 || (other == first >> 1 && at(end, other) == '-');
+  return other == 0 || (other == first >> 1 && at(last, other) == '-');
 }
 
-// The columns of a field of `width` (at most 16) that ends where the 16 columns end.
+// The columns of a field of `width` (at most 16).
 constexpr unsigned field_bits(unsigned width) {
   return 0xFFFFu & ~((1u << (16 - width)) - 1);
 }
 
-// Iw, the field of `field` columns (field_bits) ending right before `end`; 16 bytes before `end`
-// must be readable.
-inline bool int_in(const char* end, unsigned field) {
-  const Columns c(end);
+// Iw, the field of `field` columns (field_bits).
+inline bool int_in(const Classes& c, const char* last, unsigned field) {
   const unsigned digits = c.digit & field;
   const unsigned first = digits & (0u - digits);
   if (digits == 0 || digits + first != 1u << 16) return false;  // digits to the last column
@@ -129,20 +131,14 @@ inline bool int_in(const char* end, unsigned field) {
   const bool zero = (c.zero & first) != 0;
   if (digits != first && zero) return false;  // a leading zero
   bool negative = false;
-  if (!blanks_and_sign(end, c, field & ~digits, first, negative)) return false;
+  if (!blanks_and_sign(c, last, field & ~digits, first, negative)) return false;
   return !negative || digits != first || !zero;  // never "-0"
 }
 
-inline bool int_field(const char* end, unsigned width) {
-  return width != 0 && width <= 16 && int_in(end, field_bits(width));
-}
-
-// Fw.d, the field of `field` columns (field_bits) ending right before `end`, its point at column
-// bit `point`; 16 bytes before `end` must be readable.
-inline bool real_in(const char* end, unsigned field, unsigned point) {
-  const Columns c(end);
+// Fw.d, the field of `field` columns (field_bits), its point at column bit `point`.
+inline bool real_in(const Classes& c, const char* last, unsigned field, unsigned point) {
   const unsigned fraction = 0xFFFFu & ~((point << 1) - 1);
-  if (end[std::countr_zero(point) - 16] != '.' || (c.digit & fraction) != fraction) return false;
+  if (at(last, point) != '.' || (c.digit & fraction) != fraction) return false;
   const unsigned integer = field & (point - 1);
   const unsigned digits = c.digit & integer;
   const unsigned first = digits != 0 ? digits & (0u - digits) : point;
@@ -150,25 +146,22 @@ inline bool real_in(const char* end, unsigned field, unsigned point) {
   if (digits != first && (c.zero & first) != 0) return false;  // a leading zero
   const unsigned rest = integer & ~digits;
   bool negative = false;
-  if (!blanks_and_sign(end, c, rest, first, negative)) return false;
+  if (!blanks_and_sign(c, last, rest, first, negative)) return false;
   if (digits == 0 && (rest & c.blank) != 0) return false;  // a 0 belongs in the column left
   // A minus sign in front of digits that are all zero is a negative zero.
   return !negative || ((digits | fraction) & ~c.zero) != 0;
 }
 
-inline bool real_field(const char* end, unsigned width, unsigned decimals) {
-  return width <= 16 && width >= decimals + 1 &&
-         real_in(end, field_bits(width), 1u << (15 - decimals));
-}
-
-// The same for a field anywhere: it is copied, right-aligned, into 16 readable bytes.
+// The same for a field anywhere: it is copied, right-aligned, into 16 bytes of its own.
 inline bool padded(std::string_view field, bool integer, unsigned decimals) {
-  if (field.size() > 16) return false;
+  const auto width = static_cast<unsigned>(field.size());
+  if (width == 0 || width > 16 || (!integer && width < decimals + 1)) return false;
   char columns[16];
   std::memset(columns, 'x', sizeof columns);
-  std::memcpy(columns + 16 - field.size(), field.data(), field.size());
-  const auto width = static_cast<unsigned>(field.size());
-  return integer ? int_field(columns + 16, width) : real_field(columns + 16, width, decimals);
+  std::memcpy(columns + 16 - width, field.data(), width);
+  const Classes c = classes_of(columns);
+  return integer ? int_in(c, columns + 15, field_bits(width))
+                 : real_in(c, columns + 15, field_bits(width), 1u << (15 - decimals));
 }
 
 }  // namespace written_form

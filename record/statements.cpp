@@ -671,12 +671,26 @@ TransferProgram* make_program(const Layout& line_layout, const Layout& layout,
   return t;
 }
 
-// Whether field `f` of the line in `columns` (16 readable bytes in front of every field) is in
-// its written form.
-inline bool in_written_form(const TransferProgram::Field& f, const char* columns) {
-  const char* const end = columns + f.column + f.width;
-  return f.op == Op::Int ? written_form::int_in(end, f.bits)
-                         : written_form::real_in(end, f.bits, f.point);
+// The classes of the 16 columns of the line that end with field `f`'s last column (bit 15), read
+// in place: the line holds at least 16 columns, and the columns in front of column 1 hold
+// nothing.
+inline written_form::Classes field_columns(const TransferProgram::Field& f, const char* line) {
+  const unsigned end = f.column + f.width - 1u;  // the field's last column
+  if (end >= 16) return written_form::classes_of(line + end - 16);
+  written_form::Classes c = written_form::classes_of(line);
+  const unsigned shift = 16 - end;
+  c.digit = (c.digit << shift) & 0xFFFFu;
+  c.zero = (c.zero << shift) & 0xFFFFu;
+  c.blank = (c.blank << shift) & 0xFFFFu;
+  return c;
+}
+
+// Whether field `f` of the line is in its written form.
+inline bool in_written_form(const TransferProgram::Field& f, const char* line) {
+  const written_form::Classes c = field_columns(f, line);
+  const char* const last = line + f.column + f.width - 2;  // the field's last column
+  return f.op == Op::Int ? written_form::int_in(c, last, f.bits)
+                         : written_form::real_in(c, last, f.bits, f.point);
 }
 
 // The running index, as format_int writes it: in the usual field of two columns, 0 to 99 or the
@@ -714,14 +728,16 @@ enum class Transferred { Yes, Comma, Failed };
 
 Transferred transfer_planned(OutputStream& out, const TransferProgram& t, std::string_view line,
                              std::span<const Out> own) {
-  // The line in columns of its own, blank past its end: a short line reads as if blanks followed.
-  // Sixteen bytes in front of column 1 let every field be looked at in whole words.
-  char buffer[16 + kTransferColumns];
-  char* const columns = buffer + 15;  // columns[c] is column c
-  std::memset(buffer, ' ', 16);
-  const std::size_t n = line.size() < t.line_length ? line.size() : t.line_length;
-  copy_columns(columns + 1, line.data(), n);
-  if (n < t.line_length) std::memset(columns + 1 + n, ' ', t.line_length - n);
+  // A line shorter than the plan, or than 16 columns, is looked at in columns of its own, blank
+  // past its end, as a short line reads; any other is looked at in place.
+  char padded[kTransferColumns + 16];
+  const char* columns = line.data();
+  if (line.size() < t.line_length || t.line_length < 16) {
+    const std::size_t n = line.size() < t.line_length ? line.size() : t.line_length;
+    std::memcpy(padded, line.data(), n);
+    std::memset(padded + n, ' ', sizeof padded - n);
+    columns = padded;
+  }
 
   // Which fields must be read and written again.
   std::uint64_t convert = 0;
@@ -729,7 +745,8 @@ Transferred transfer_planned(OutputStream& out, const TransferProgram& t, std::s
     const TransferProgram::Field& f = t.fields[j];
     if (!f.copied || !in_written_form(f, columns)) convert |= std::uint64_t{1} << j;
   }
-  if (convert != 0 && find_comma(std::string_view(columns + 1, t.line_length)) < t.line_length)
+  const std::size_t length_read = line.size() < t.line_length ? line.size() : t.line_length;
+  if (convert != 0 && find_comma(line.substr(0, length_read)) < length_read)
     return Transferred::Comma;
 
   Buffer& b = out.buffer;
@@ -747,11 +764,11 @@ Transferred transfer_planned(OutputStream& out, const TransferProgram& t, std::s
     }
   }
   for (const TransferProgram::Copy& c : t.copies)
-    copy_columns(record + c.to, columns + c.from, c.length);
+    copy_columns(record + c.to, columns + c.from - 1, c.length);
   for (std::size_t j = 0; convert != 0; ++j, convert >>= 1) {
     if ((convert & 1) == 0) continue;
     const TransferProgram::Field& f = t.fields[j];
-    const std::string_view text(columns + f.column, f.width);
+    const std::string_view text = columns_of(line, f.column, f.width);
     if (f.op == Op::Int) {
       std::int32_t v = 0;
       if (!scan_int(text, v)) {
