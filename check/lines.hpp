@@ -1,29 +1,19 @@
-// Reads a text file line by line, in large blocks, keeping how each line ended. Memory stays
-// bounded whatever the file holds: of a line longer than any record only its first columns are
-// kept, and a line that never ends stops the reading.
+// The data file and the power-flow file, read line by line with bounded memory: of a line longer
+// than any record only its first columns are kept, and a line that never ends stops the reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <string>
-#include <vector>
+
+#include "record/text_lines.hpp"
 
 namespace kolven::check {
 
-enum class Ending : std::uint8_t {
-  CrLf,  // CR LF
-  Lf,    // LF without CR in front of it
-  None,  // the last line, without line end
-};
+using record::Ending;
 
-struct Line {
-  std::int64_t number = 0;  // from 1
-  std::string text;         // without its line end; at most LineReader::kKept characters
-  Ending ending = Ending::CrLf;
-  std::int64_t length = 0;  // characters of the whole line, without its line end
-  unsigned tab = 0;         // the column of its first tab, which the text holds as a blank; or 0
-
-  bool cut() const { return length > static_cast<std::int64_t>(text.size()); }
+struct Line : record::TextLine {
+  unsigned tab = 0;  // the column of its first tab, which the text holds as a blank; or 0
 };
 
 class LineReader {
@@ -35,27 +25,20 @@ class LineReader {
   // reading stops there.
   static constexpr std::int64_t kLongest = std::int64_t{1} << 30;
 
-  explicit LineReader(std::istream& in) : in_(in), buffer_(1 << 16) {}
+  explicit LineReader(std::istream& in) : lines_(in, kKept, kLongest) {}
 
   // The next line into `line`; false at the end of the file, or after a line that did not end.
-  bool next(Line& line);
+  bool next(Line& line) {
+    line.tab = 0;
+    return lines_.next(line);
+  }
   // Whether reading failed for another reason than the end of the file.
-  bool failed() const { return failed_; }
+  bool failed() const { return lines_.failed(); }
   // Whether a line went on past kLongest characters, so that the rest was not read.
-  bool stopped() const { return stopped_; }
+  bool stopped() const { return lines_.stopped(); }
 
  private:
-  bool refill();
-  void keep(Line& line, const char* start, std::size_t n);
-
-  std::istream& in_;
-  std::vector<char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  std::int64_t number_ = 0;
-  bool eof_ = false;
-  bool failed_ = false;
-  bool stopped_ = false;
+  record::TextLines lines_;
 };
 
 }  // namespace kolven::check
