@@ -30,18 +30,39 @@ bool is_array(In::Tag t) {
   return t >= In::Tag::Reals;
 }
 
-// Walks an output value list one scalar at a time: a complex gives two reals, an array its
-// elements. The list has been checked against the layout (when the program was built, or by
-// kinds_fit), so each value is of the kind its field takes.
-class OutCursor {
+// Walks a value list (Out) or target list (In) one scalar at a time: a complex gives two reals,
+// an array its elements. The list has been checked against the layout (when the program was built,
+// or by kinds_fit), so each entry is of the kind its field takes.
+template <class V>
+class Cursor {
  public:
-  explicit OutCursor(std::span<const Out> values)
-      : it_(values.data()), end_(values.data() + values.size()) {}
+  explicit Cursor(std::span<const V> list) : it_(list.data()), end_(list.data() + list.size()) {}
 
   bool more() {
     while (it_ != end_ && is_array(it_->tag()) && index_ >= it_->count()) advance();
     return it_ != end_;
   }
+
+ protected:
+  void advance() {
+    ++it_;
+    index_ = 0;
+  }
+  // Whether the entry is a complex whose real part is next; moves on to its imaginary part.
+  bool real_part() {
+    if (index_ != 0) return false;
+    index_ = 1;
+    return true;
+  }
+
+  const V* it_;
+  const V* end_;
+  std::size_t index_ = 0;
+};
+
+class OutCursor : public Cursor<Out> {
+ public:
+  using Cursor::Cursor;
 
   std::int32_t next_int() {
     if (it_->tag() == Out::Tag::Ints) return it_->int_at(index_++);
@@ -54,10 +75,7 @@ class OutCursor {
     switch (it_->tag()) {
       case Out::Tag::Complex: {
         const Complex c = it_->complex_value();
-        if (index_ == 0) {
-          index_ = 1;
-          return c.re;
-        }
+        if (real_part()) return c.re;
         advance();
         return c.im;
       }
@@ -77,28 +95,11 @@ class OutCursor {
     advance();
     return v;
   }
-
- private:
-  void advance() {
-    ++it_;
-    index_ = 0;
-  }
-
-  const Out* it_;
-  const Out* end_;
-  std::size_t index_ = 0;
 };
 
-// Walks an input target list one scalar at a time, like OutCursor.
-class InCursor {
+class InCursor : public Cursor<In> {
  public:
-  explicit InCursor(std::span<const In> targets)
-      : it_(targets.data()), end_(targets.data() + targets.size()) {}
-
-  bool more() {
-    while (it_ != end_ && is_array(it_->tag()) && index_ >= it_->count()) advance();
-    return it_ != end_;
-  }
+  using Cursor::Cursor;
 
   std::int32_t& next_int() {
     std::int32_t& v = it_->int_ref();
@@ -110,10 +111,7 @@ class InCursor {
     switch (it_->tag()) {
       case In::Tag::Complex: {
         Complex& c = it_->complex_ref();
-        if (index_ == 0) {
-          index_ = 1;
-          return c.re;
-        }
+        if (real_part()) return c.re;
         advance();
         return c.im;
       }
@@ -133,16 +131,6 @@ class InCursor {
     advance();
     return v;
   }
-
- private:
-  void advance() {
-    ++it_;
-    index_ = 0;
-  }
-
-  const In* it_;
-  const In* end_;
-  std::size_t index_ = 0;
 };
 
 // The kind of field item that an entry of a list takes.

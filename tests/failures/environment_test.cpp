@@ -274,12 +274,7 @@ class Background {
   Result wait() {
     if (!done_) waitpid(pid_, &status_, 0);
     done_ = true;
-    Result r;
-    if (WIFEXITED(status_)) r.status = WEXITSTATUS(status_);
-    if (WIFSIGNALED(status_)) r.signal = WTERMSIG(status_);
-    r.out = read_file(io_.path() / "stdout");
-    r.err = read_file(io_.path() / "stderr");
-    return r;
+    return testing::ended(status_, io_.path());
   }
 
  private:

@@ -173,17 +173,21 @@ void Interactive::kill_now() {
   done_ = true;
 }
 
+Result ended(int wait_status, const fs::path& io) {
+  Result r;
+  if (WIFEXITED(wait_status)) r.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) r.signal = WTERMSIG(wait_status);
+  r.out = read_file(io / "stdout");
+  r.err = read_file(io / "stderr");
+  return r;
+}
+
 Result Interactive::finish() {
   close(input_);
   input_ = -1;
   if (!done_) waitpid(pid_, &status_, 0);
   done_ = true;
-  Result r;
-  if (WIFEXITED(status_)) r.status = WEXITSTATUS(status_);
-  if (WIFSIGNALED(status_)) r.signal = WTERMSIG(status_);
-  r.out = read_file(io_.path() / "stdout");
-  r.err = read_file(io_.path() / "stderr");
-  return r;
+  return ended(status_, io_.path());
 }
 
 std::string visible(const std::string& s) {

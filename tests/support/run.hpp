@@ -48,6 +48,10 @@ struct Result {
 // that a comparison shows what else was written.
 std::string diagnostic_line(const std::string& err);
 
+// How a process that has ended did, from its wait status, and what it wrote into the files
+// "stdout" and "stderr" of the folder `io`.
+Result ended(int wait_status, const std::filesystem::path& io);
+
 // Runs kolven (or options.binary) in `dir`.
 Result run_kolven(const std::filesystem::path& dir, const std::string& input);
 Result run_kolven(const std::filesystem::path& dir, const RunOptions& options);
