@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     }
     if (a == "--version") {
       if (argc != 2) return usage();
-      std::printf("kolven-answers (KOLVEN) %s\n", KOLVEN_VERSION);
+      std::printf("kolven-answers %s\n", KOLVEN_VERSION);
       return kExact;
     }
     if (a == "--form") {

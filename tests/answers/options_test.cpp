@@ -32,7 +32,7 @@ TEST(AnswersOptions, HelpAndVersion) {
   EXPECT_NE(h.out.find("Estado de saida: 0"), std::string::npos);
   const testing::Result v = run_answers(dir.path(), {"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_EQ(v.out, "kolven-answers (KOLVEN) 1.0\n");
+  EXPECT_EQ(v.out, "kolven-answers 1.0\n");
 }
 
 TEST(AnswersOptions, ArgumentsThatCannotBeUsed) {
