@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "check/columns.hpp"
+#include "record/columns.hpp"
 #include "check/fields.hpp"
 #include "check/line_ends.hpp"
 #include "check/lines.hpp"

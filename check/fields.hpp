@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/columns.hpp"
+#include "record/columns.hpp"
 #include "check/diagnostic.hpp"
 #include "check/records.hpp"
 

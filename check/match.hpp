@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/columns.hpp"
+#include "record/columns.hpp"
 #include "check/records.hpp"
 
 namespace kolven::check {

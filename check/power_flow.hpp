@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "check/columns.hpp"
+#include "record/columns.hpp"
 #include "check/diagnostic.hpp"
 #include "check/fields.hpp"
 #include "check/lines.hpp"

@@ -11,11 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "check/columns.hpp"
+#include "record/columns.hpp"
 #include "record/description.hpp"
 #include "record/layout.hpp"
 
 namespace kolven::check {
+
+using record::RecordColumns;
+using record::Slot;
+using record::statement_columns;
 
 enum class Kind : std::uint8_t {
   Title,

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record/layout.hpp"
 #include "record/values.hpp"
@@ -50,6 +51,11 @@ void write_text_line(OutStream stream, std::string_view text);
 
 // One input statement: reads the next record (one more for each '/') and fills the targets.
 void read_record(InStream stream, const Layout& layout, std::initializer_list<In> targets = {});
+
+// One output statement into memory: the records that `layout` and `values` produce, without their
+// record ends, with the same rules as write_record; for a program that compares them with the
+// records of a file.
+std::vector<std::string> write_fields(const Layout& layout, std::span<const Out> values);
 
 // A field of a record held in memory that does not convert: its first column (from 1), its item
 // and the place of its target in the target list (from 0); column 0 when every field converted.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record/convert.hpp"
@@ -249,10 +250,16 @@ inline void put_field(OutCursor& values, Op op, unsigned width, unsigned decimal
   }
 }
 
-// Builds the records of one output statement at the end of the stream's buffer, item by item.
+// Builds the records of one output statement at the end of a buffer, item by item, each ended by
+// its record end; or, with `extents`, one after the other without record ends, `extents` taking
+// where each one stands.
 class Writer {
  public:
-  Writer(detail::OutputStream& s, OutCursor& values) : s_(s), values_(values) { begin(); }
+  using Extents = std::vector<std::pair<std::size_t, std::size_t>>;
+  Writer(detail::Buffer& b, OutCursor& values, Extents* extents = nullptr)
+      : b_(b), values_(values), extents_(extents) {
+    begin();
+  }
 
   bool more() { return values_.more(); }
 
@@ -274,20 +281,24 @@ class Writer {
   void dollar() { dollar_ = true; }
   void revert() { next(); }
 
-  // Writes the last record of the statement.
-  void finish() {
+  // Ends the last record of the statement; true when it is marked by $.
+  bool finish() {
     end_record();
-    s_.line_open = dollar_;
+    return dollar_;
   }
 
  private:
   void begin() {
-    start_ = s_.buffer.size();
+    start_ = b_.size();
     column_ = 1;
     dollar_ = false;
   }
   void end_record() {
-    if (!dollar_) s_.buffer.append("\r\n", 2);
+    if (extents_ != nullptr) {
+      extents_->emplace_back(start_, b_.size());
+    } else if (!dollar_) {
+      b_.append("\r\n", 2);
+    }
   }
   void next() {
     end_record();
@@ -298,7 +309,7 @@ class Writer {
   // over on the way become blanks. The record length becomes at least the last of them.
   char* reserve(std::size_t n) {
     const std::size_t at = start_ + column_ - 1;
-    detail::Buffer& b = s_.buffer;
+    detail::Buffer& b = b_;
     if (n == 0) return b.data();  // an empty text places nothing: the record keeps its length
     if (b.size() < at) b.append(at - b.size(), ' ');
     if (b.size() < at + n) b.resize(at + n);
@@ -306,8 +317,9 @@ class Writer {
     return b.data() + at;
   }
 
-  detail::OutputStream& s_;
+  detail::Buffer& b_;
   OutCursor& values_;
+  Extents* extents_;
   std::size_t start_ = 0;
   std::size_t column_ = 1;
   bool dollar_ = false;
@@ -519,9 +531,9 @@ void write_checked(OutStream stream, const Layout& layout, std::span<const Out> 
   if (fits_plan(layout, values)) {
     write_planned(s, layout, cursor);
   } else {
-    Writer w(s, cursor);
+    Writer w(s.buffer, cursor);
     walk(layout, w);
-    w.finish();
+    s.line_open = w.finish();
   }
   statement_done(stream, s);
 }
@@ -886,6 +898,20 @@ void read_record(InStream stream, const Layout& layout, std::initializer_list<In
   const std::span<const In> list(targets.begin(), targets.size());
   if (!kinds_fit(layout, list)) mismatch(layout);
   detail::read_checked(stream, layout, list, nullptr);
+}
+
+std::vector<std::string> write_fields(const Layout& layout, std::span<const Out> values) {
+  if (!kinds_fit(layout, values)) mismatch(layout);
+  detail::Buffer b;
+  Writer::Extents extents;
+  OutCursor cursor(values);
+  Writer w(b, cursor, &extents);
+  walk(layout, w);
+  w.finish();
+  std::vector<std::string> records;
+  records.reserve(extents.size());
+  for (const auto& [from, to] : extents) records.emplace_back(b.data() + from, to - from);
+  return records;
 }
 
 FieldFailure read_fields(const Layout& layout, std::string_view record,

@@ -1,8 +1,8 @@
-#include "check/columns.hpp"
+#include "record/columns.hpp"
 
 #include <algorithm>
 
-namespace kolven::check {
+namespace kolven::record {
 namespace {
 
 // Follows the writer through a statement: fields take the next value from the current column,
@@ -16,7 +16,7 @@ class ColumnTracker {
 
   bool more() const { return next_value_ < values_; }
 
-  void field(const record::Item& it) {
+  void field(const Item& it) {
     Slot s;
     s.op = it.op;
     s.decimals = it.decimals;
@@ -28,7 +28,7 @@ class ColumnTracker {
   void literal(std::string_view text) {
     if (text.empty()) return;  // an empty literal places nothing
     Slot s;
-    s.op = record::Op::Literal;
+    s.op = Op::Literal;
     s.width = static_cast<std::uint16_t>(text.size());
     s.column = static_cast<std::uint16_t>(column_);
     s.literal = text;
@@ -72,22 +72,22 @@ class ColumnTracker {
 
 std::string Slot::format() const {
   switch (op) {
-    case record::Op::Int:
+    case Op::Int:
       return "I" + std::to_string(width);
-    case record::Op::Real:
+    case Op::Real:
       return "F" + std::to_string(width) + "." + std::to_string(decimals);
-    case record::Op::Text:
+    case Op::Text:
       return "A" + std::to_string(width);
     default:
       return "'" + std::string(literal) + "'";
   }
 }
 
-std::vector<RecordColumns> statement_columns(const record::Layout& layout, unsigned values,
+std::vector<RecordColumns> statement_columns(const Layout& layout, unsigned values,
                                              unsigned bare_text_width) {
   ColumnTracker t(values, bare_text_width);
-  record::walk(layout, t);
+  walk(layout, t);
   return t.finish();
 }
 
-}  // namespace kolven::check
+}  // namespace kolven::record

@@ -1,6 +1,7 @@
 // Where an output statement puts each value: the layout is walked with an executor that only
 // tracks columns, the way the engine's writer moves through a record, so that every field's first
-// column and width are known without writing anything.
+// column and width are known without writing anything. For the programs that read the records
+// back (kolven-check, kolven-answers).
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,11 @@
 
 #include "record/layout.hpp"
 
-namespace kolven::check {
+namespace kolven::record {
 
 // One thing a statement places in a record: a field that takes a value, or a literal text.
 struct Slot {
-  record::Op op = record::Op::Literal;  // Int, Real, Text or Literal
+  Op op = Op::Literal;  // Int, Real, Text or Literal
   std::uint8_t decimals = 0;
   std::uint16_t width = 0;
   std::uint16_t column = 1;  // first column, from 1
@@ -22,7 +23,7 @@ struct Slot {
   std::string_view literal;
 
   unsigned last() const { return column + width - 1u; }
-  bool numeric() const { return op == record::Op::Int || op == record::Op::Real; }
+  bool numeric() const { return op == Op::Int || op == Op::Real; }
   // "I2", "F10.5", "A4": how the field is named in diagnostics.
   std::string format() const;
 };
@@ -39,4 +40,4 @@ struct RecordColumns {
 std::vector<RecordColumns> statement_columns(const record::Layout& layout, unsigned values,
                                              unsigned bare_text_width = 4);
 
-}  // namespace kolven::check
+}  // namespace kolven::record
