@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "record/place.hpp"
+
 namespace kolven::answers {
 
 class Reporter {
@@ -49,7 +51,7 @@ class Reporter {
 };
 
 // A text in double quotes for a message, with its control bytes and non-ASCII bytes written as
-// \r, \t, \xNN, so that a message stays one plain line.
-std::string quoted(std::string_view text);
+// \r, \t, \xNN, so that a message stays one plain line: as kolven's listing shows typed text.
+using record::quoted;
 
 }  // namespace kolven::answers

@@ -36,30 +36,6 @@ Reading reading_now;
 // Records taken from the power-flow file: the line number of the record read last.
 std::int64_t power_flow_lines = 0;
 
-// A text as the listing shows it: between double quotes, bytes that do not print as \t, \r or
-// \xNN, so that the line stays one line of plain ASCII.
-std::string quoted(std::string_view text) {
-  std::string q = "\"";
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      q += "\\t";
-    } else if (c == '\r') {
-      q += "\\r";
-    } else if (c == '"' || c == '\\') {
-      q += '\\';
-      q += c;
-    } else if (b < 32 || b >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      q += hex;
-    } else {
-      q += c;
-    }
-  }
-  return q + "\"";
-}
-
 // A file name as a shell takes it: as it is when it holds only letters, digits and . _ - /, else
 // between single quotes.
 std::string for_shell(std::string_view name) {
@@ -174,6 +150,28 @@ std::string place_listing(int number) {
 }
 
 }  // namespace detail
+
+std::string quoted(std::string_view text) {
+  std::string q = "\"";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      q += "\\t";
+    } else if (c == '\r') {
+      q += "\\r";
+    } else if (c == '"' || c == '\\') {
+      q += '\\';
+      q += c;
+    } else if (b < 32 || b >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      q += hex;
+    } else {
+      q += c;
+    }
+  }
+  return q + "\"";
+}
 
 Routine::Routine(const char* name, const char* what, std::int32_t index) : slot_(detail::depth) {
   if (slot_ < detail::kMaxFrames) detail::frames[slot_] = {name, what, index};

@@ -30,6 +30,10 @@ class Routine {
   int slot_;
 };
 
+// A text as the listing, and the companion programs' messages, show it: between double quotes,
+// bytes that do not print as \t, \r or \xNN, so that the line stays one line of plain ASCII.
+std::string quoted(std::string_view text);
+
 namespace detail {
 
 // The line an input statement is reading, while it reads it: the description of the line (null
