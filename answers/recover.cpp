@@ -257,52 +257,16 @@ class PowerFlow {
 // first field that does not convert.
 class NetworkLine {
  public:
-  explicit NetworkLine(const record::LineDescription& line) : line_(line) {
-    for (const record::LineField& f : line.fields) {
-      if (f.kind == record::ValueKind::Int) {
-        kinds_.push_back(Op::Int);
-      } else {
-        kinds_.push_back(Op::Real);
-        if (f.kind == record::ValueKind::Complex) kinds_.push_back(Op::Real);
-      }
-    }
-    ints_.resize(kinds_.size());
-    reals_.resize(kinds_.size());
-    complexes_.resize(line.fields.size());
-    std::size_t item = 0;
-    for (std::size_t i = 0; i < line.fields.size(); ++i) {
-      const record::ValueKind k = line.fields[i].kind;
-      if (k == record::ValueKind::Int) {
-        targets_.emplace_back(ints_[item]);
-        ++item;
-      } else if (k == record::ValueKind::Real) {
-        targets_.emplace_back(reals_[item]);
-        ++item;
-      } else {
-        targets_.emplace_back(complexes_[i]);
-        item += 2;
-      }
-    }
-  }
+  explicit NetworkLine(const record::LineDescription& line) : line_(line), read_(line.layout) {}
 
   // Reads `text`; 0 when every field converts, else the first column of the field that does not.
   unsigned read(std::string_view text) {
-    const record::FieldFailure f = record::read_fields(line_.layout, text, targets_);
+    const record::FieldFailure f = read_.read(text);
     if (f.column != 0) return f.column;
-    std::size_t item = 0;
     values_.clear();
-    for (std::size_t i = 0; i < line_.fields.size(); ++i) {
-      const record::ValueKind k = line_.fields[i].kind;
-      if (k == record::ValueKind::Int) {
-        values_.push_back(Scalar::of_int(ints_[item++]));
-      } else if (k == record::ValueKind::Real) {
-        values_.push_back(Scalar::of_real(reals_[item++]));
-      } else {
-        values_.push_back(Scalar::of_real(complexes_[i].re));
-        values_.push_back(Scalar::of_real(complexes_[i].im));
-        item += 2;
-      }
-    }
+    for (std::size_t k = 0; k < read_.size(); ++k)
+      values_.push_back(read_.op(k) == Op::Int ? Scalar::of_int(read_.integer(k))
+                                               : Scalar::of_real(read_.real(k)));
     return 0;
   }
   const std::vector<Scalar>& values() const { return values_; }
@@ -317,11 +281,7 @@ class NetworkLine {
 
  private:
   const record::LineDescription& line_;
-  std::vector<Op> kinds_;
-  std::vector<std::int32_t> ints_;
-  std::vector<double> reals_;
-  std::vector<record::Complex> complexes_;
-  std::vector<record::In> targets_;
+  record::LineValues read_;
   std::vector<Scalar> values_;
 };
 

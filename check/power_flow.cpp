@@ -20,43 +20,6 @@ unsigned items_of(const record::LineDescription& line) {
   return n;
 }
 
-// One value of a line of the power-flow results file.
-struct LineValue {
-  record::Op op = record::Op::Int;
-  std::int32_t integer = 0;
-  double real = 0.0;
-};
-
-// The values of a line of the power-flow results file, read by its layout through the record
-// engine, as the data-entry run reads it, and the field that did not convert, if one did not.
-struct LineValues {
-  std::vector<LineValue> values;
-  record::FieldFailure failure;
-};
-
-LineValues read_line_values(const record::Layout& layout, const RecordColumns& columns,
-                            std::string_view line) {
-  LineValues v;
-  for (const Slot& s : columns.slots)
-    if (s.numeric() && s.value >= 0) {
-      if (v.values.size() <= static_cast<std::size_t>(s.value))
-        v.values.resize(static_cast<std::size_t>(s.value) + 1);
-      v.values[static_cast<std::size_t>(s.value)].op = s.op;
-    }
-  std::vector<record::In> targets;
-  targets.reserve(v.values.size());
-  for (LineValue& value : v.values) {
-    if (value.op == record::Op::Int) {
-      targets.emplace_back(value.integer);
-    } else {
-      targets.emplace_back(value.real);
-    }
-  }
-  v.failure = record::read_fields(layout, line, targets);
-  if (v.failure.column != 0) v.values.resize(v.failure.target + 1);
-  return v;
-}
-
 }  // namespace
 
 PowerFlow::PowerFlow(std::istream& in, std::string name, std::string dad_name)
@@ -104,9 +67,10 @@ SourceLine PowerFlow::compare(std::int64_t number, const std::string& text, cons
   const RecordKind& r = record_kind(e.kind);
   // The values after the running index come from the line, in its order.
   const auto first = static_cast<std::size_t>(r.index + 1);
-  const LineValues read =
-      read_line_values(bus ? datagen::kBusLine.layout : datagen::kBranchLine.layout,
-                       bus ? bus_line_ : branch_line_, from->text);
+  // The values of the line, read by its layout through the record engine, as the data-entry run
+  // reads them, and the field that does not convert, if one does not.
+  record::LineValues read(bus ? datagen::kBusLine.layout : datagen::kBranchLine.layout);
+  const record::FieldFailure failure = read.read(from->text);
   if (!bus) {
     const std::string_view after = content(from->text);
     source.branch_end = branch_line_.length;
@@ -118,14 +82,13 @@ SourceLine PowerFlow::compare(std::int64_t number, const std::string& text, cons
         source.bus = number_as_bus;
     }
   }
-  if (read.failure.column != 0) {
+  if (failure.column != 0) {
     Slot s;
-    s.op = read.failure.item.op;
-    s.width = read.failure.item.width;
-    s.decimals = read.failure.item.decimals;
-    s.value = static_cast<std::int16_t>(first + read.failure.target);
-    out.add(number, name_, from->number, read.failure.column,
-            msg::field_not_a_number(field_name(r, s)));
+    s.op = failure.item.op;
+    s.width = failure.item.width;
+    s.decimals = failure.item.decimals;
+    s.value = static_cast<std::int16_t>(first + failure.target);
+    out.add(number, name_, from->number, failure.column, msg::field_not_a_number(field_name(r, s)));
     // The values of the record cannot be trusted to be those of the network.
     for (FieldValue& v : values) v.known = false;
     return source;
@@ -135,16 +98,15 @@ SourceLine PowerFlow::compare(std::int64_t number, const std::string& text, cons
   for (const Slot& s : columns.slots) {
     if (!s.numeric() || s.value < static_cast<int>(first) || s.width > sizeof expected) continue;
     const std::size_t k = static_cast<std::size_t>(s.value) - first;
-    if (k >= read.values.size()) continue;
+    if (k >= read.size()) continue;
     const bool flagged = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
       return f.column >= s.column && f.column <= s.last();
     });
     if (flagged) continue;
-    const LineValue& v = read.values[k];
     if (s.op == record::Op::Int) {
-      record::format_int(expected, s.width, v.integer);
+      record::format_int(expected, s.width, read.integer(k));
     } else {
-      record::format_real(expected, s.width, s.decimals, v.real);
+      record::format_real(expected, s.width, s.decimals, read.real(k));
     }
     const std::string_view want(expected, s.width);
     if (field_text(text, s, scratch) != want) {

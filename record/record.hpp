@@ -71,6 +71,34 @@ struct FieldFailure {
 FieldFailure read_fields(const Layout& layout, std::string_view record,
                          std::span<const In> targets);
 
+// The values of the field items of a layout, held in memory, one each: an I item an integer, an F
+// item a real (a complex is two of them). For lines of numbers, such as the power-flow file's,
+// read by a program that reads them itself, or read the slow way by the network transfer.
+class LineValues {
+ public:
+  explicit LineValues(const Layout& layout);
+  LineValues(const LineValues&) = delete;
+  LineValues& operator=(const LineValues&) = delete;
+
+  // Reads `record` into the values, as read_fields does.
+  FieldFailure read(std::string_view record) { return read_fields(layout_, record, targets_); }
+  // The targets, one per field item, for an input statement of the layout.
+  std::span<const In> targets() const { return targets_; }
+
+  std::size_t size() const { return ops_.size(); }
+  Op op(std::size_t k) const { return ops_[k]; }
+  std::int32_t integer(std::size_t k) const { return ints_[k]; }
+  double real(std::size_t k) const { return reals_[k]; }
+  Out value(std::size_t k) const { return ops_[k] == Op::Int ? Out(ints_[k]) : Out(reals_[k]); }
+
+ private:
+  Layout layout_;
+  std::vector<Op> ops_;
+  std::vector<std::int32_t> ints_;
+  std::vector<double> reals_;
+  std::vector<In> targets_;
+};
+
 // Reads the next record of the stream, whole, into `line`; false at the end of the stream. Used by
 // the console pause, which hands the typed line to the command interpreter.
 bool read_line(InStream stream, std::string& line);

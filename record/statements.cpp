@@ -795,40 +795,20 @@ Transferred transfer_planned(OutputStream& out, const TransferProgram& t, std::s
   return Transferred::Yes;
 }
 
-// Values of a line read the slow way: one scratch value per field item of its layout.
-struct Scratch {
-  std::int32_t ints[kMaxTransferItems] = {};
-  double reals[kMaxTransferItems] = {};
-  FieldItems items;
-  std::vector<In> targets;
-
-  explicit Scratch(const Layout& line_layout) : items(field_items(line_layout)) {
-    targets.reserve(items.count);
-    for (std::size_t k = 0; k < items.count && k < kMaxTransferItems; ++k) {
-      if (items.ops[k] == Op::Int) {
-        targets.emplace_back(ints[k]);
-      } else {
-        targets.emplace_back(reals[k]);
-      }
-    }
-  }
-  Out value(std::size_t k) const { return items.ops[k] == Op::Int ? Out(ints[k]) : Out(reals[k]); }
-};
-
 // The line read into scratch values (from `record`, already taken, or from the stream), then the
 // record written from them: read_record followed by write_record.
 void transfer_read(const LineDescription& line, const std::string_view* record,
                    const Layout& layout, std::span<const Out> own,
                    std::span<const std::int16_t> sources, InStream in, OutStream out) {
-  Scratch scratch(line.layout);
+  LineValues scratch(line.layout);
   if (record != nullptr) {
-    const FieldFailure f = read_walked(line.layout, *record, scratch.targets);
+    const FieldFailure f = scratch.read(*record);
     if (f.column != 0) {
       field_failed(f.column, f.item.width, f.target);
       fatal_error(kConversionError, in);
     }
   } else {
-    read_checked(in, line.layout, scratch.targets, &line);
+    read_checked(in, line.layout, scratch.targets(), &line);
   }
   std::vector<Out> values;
   values.reserve(sources.size());
@@ -861,9 +841,9 @@ void transfer_checked(InStream in, const LineDescription& line, OutStream out, c
       transfer_read(line, &record, layout, own, sources, in, out);
       break;
     case Transferred::Failed: {
-      // The walk of the same line tells which field did not convert.
-      Scratch scratch(line.layout);
-      const FieldFailure f = read_walked(line.layout, record, scratch.targets);
+      // Reading the line into values tells which field did not convert.
+      LineValues scratch(line.layout);
+      const FieldFailure f = scratch.read(record);
       field_failed(f.column, f.item.width, f.target);
       fatal_error(kConversionError, in);
     }
@@ -898,6 +878,21 @@ void read_record(InStream stream, const Layout& layout, std::initializer_list<In
   const std::span<const In> list(targets.begin(), targets.size());
   if (!kinds_fit(layout, list)) mismatch(layout);
   detail::read_checked(stream, layout, list, nullptr);
+}
+
+LineValues::LineValues(const Layout& layout) : layout_(layout) {
+  const FieldItems items = field_items(layout);
+  ops_.assign(items.ops.begin(), items.ops.begin() + static_cast<std::ptrdiff_t>(items.count));
+  ints_.assign(ops_.size(), 0);
+  reals_.assign(ops_.size(), 0.0);
+  targets_.reserve(ops_.size());
+  for (std::size_t k = 0; k < ops_.size(); ++k) {
+    if (ops_[k] == Op::Int) {
+      targets_.emplace_back(ints_[k]);
+    } else {
+      targets_.emplace_back(reals_[k]);
+    }
+  }
 }
 
 std::vector<std::string> write_fields(const Layout& layout, std::span<const Out> values) {

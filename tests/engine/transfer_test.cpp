@@ -208,18 +208,8 @@ std::string branch_line(Fields& f) {
 // Whether the line reads without a conversion error: the run would end at it.
 template <const record::LineDescription& L>
 bool converts(const std::string& line) {
-  std::int32_t ints[16] = {};
-  double reals[16] = {};
-  std::vector<record::In> targets;
-  const record::FieldItems items = record::field_items(L.layout);
-  for (std::size_t k = 0; k < items.count; ++k) {
-    if (items.ops[k] == record::Op::Int) {
-      targets.emplace_back(ints[k]);
-    } else {
-      targets.emplace_back(reals[k]);
-    }
-  }
-  return record::read_fields(L.layout, line, targets).column == 0;
+  record::LineValues values(L.layout);
+  return values.read(line).column == 0;
 }
 
 // The data file written from the power-flow lines in `din`, line by line, by the transfer or by
