@@ -271,12 +271,8 @@ class NetworkLine {
   }
   const std::vector<Scalar>& values() const { return values_; }
   std::string_view name(std::size_t item) const {
-    std::size_t n = 0;
-    for (const record::LineField& f : line_.fields) {
-      n += record::items_taken(f.kind);
-      if (item < n) return f.name;
-    }
-    return "?";
+    const std::size_t i = record::field_of_item(line_.fields, item);
+    return i < line_.fields.size() ? line_.fields[i].name : "?";
   }
 
  private:
@@ -1154,10 +1150,7 @@ class Recovery {
           source.push_back(-1);
           continue;
         }
-        int item = 0;
-        for (unsigned i = 0; i < f.index; ++i)
-          item += static_cast<int>(record::items_taken(L.fields[i].kind));
-        source.push_back(item + slot.part);
+        source.push_back(static_cast<int>(record::items_before(L.fields, f.index)) + slot.part);
       }
     }
     std::vector<Scalar> values(shape.slots.size());

@@ -54,9 +54,7 @@ std::string Slot::format() const {
 }
 
 unsigned full_values(const record::RecordDescription& r) {
-  unsigned n = 0;
-  for (const record::RecordField& f : r.fields) n += record::items_taken(f.kind);
-  return n;
+  return static_cast<unsigned>(record::item_count(r.fields));
 }
 
 const RecordShape& shape_of(const record::RecordDescription& r, unsigned values) {

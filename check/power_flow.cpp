@@ -15,9 +15,7 @@ namespace msg = messages;
 
 // The field items a line's statement fills: a complex counts for two.
 unsigned items_of(const record::LineDescription& line) {
-  unsigned n = 0;
-  for (const record::LineField& f : line.fields) n += record::items_taken(f.kind);
-  return n;
+  return static_cast<unsigned>(record::item_count(line.fields));
 }
 
 }  // namespace

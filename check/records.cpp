@@ -108,16 +108,8 @@ const std::array<RecordKind, kKinds>& records() {
 }  // namespace
 
 const record::RecordField* RecordKind::field(std::size_t v, unsigned* part) const {
-  std::size_t item = 0;
-  for (const record::RecordField& f : record->fields) {
-    const unsigned n = record::items_taken(f.kind);
-    if (v < item + n) {
-      if (part != nullptr) *part = static_cast<unsigned>(v - item);
-      return &f;
-    }
-    item += n;
-  }
-  return nullptr;
+  const std::size_t i = record::field_of_item(record->fields, v, part);
+  return i < record->fields.size() ? &record->fields[i] : nullptr;
 }
 
 const RecordKind& record_kind(Kind k) {

@@ -80,10 +80,7 @@ const RecordKind& record_kind(Kind k);
 // The value (field item) that field `name` of a record description fills first: what the checker
 // reads to learn NB, the disturbance code, T or NLLW.
 constexpr int value_of(const record::RecordDescription& r, std::string_view name) {
-  int item = 0;
-  for (std::size_t i = 0; i < record::field_index(r, name); ++i)
-    item += static_cast<int>(record::items_taken(r.fields[i].kind));
-  return item;
+  return static_cast<int>(record::items_before(r.fields, record::field_index(r, name)));
 }
 
 // A record the file should hold next.

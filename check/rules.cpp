@@ -22,11 +22,9 @@ namespace msg = messages;
 // The value (field item) of the `nth` field named `name` of a record description, from 0: the
 // "tempo" record writes DT, the print step and TIF twice.
 constexpr int nth_value_of(const record::RecordDescription& r, std::string_view name, int nth) {
-  int item = 0;
-  for (const record::RecordField& f : r.fields) {
-    if (f.name == name && nth-- == 0) return item;
-    item += static_cast<int>(record::items_taken(f.kind));
-  }
+  for (std::size_t i = 0; i < r.fields.size(); ++i)
+    if (r.fields[i].name == name && nth-- == 0)
+      return static_cast<int>(record::items_before(r.fields, i));
   record::detail::no_field_of_that_name_in_the_line(name);
   return 0;
 }

@@ -35,6 +35,36 @@ constexpr unsigned items_taken(ValueKind kind) {
   return kind == ValueKind::Complex ? 2u : 1u;
 }
 
+// The field items that the first `count` of `fields` fill (RecordField or LineField).
+template <class Field>
+constexpr std::size_t items_before(std::span<const Field> fields, std::size_t count) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < count && i < fields.size(); ++i) n += items_taken(fields[i].kind);
+  return n;
+}
+
+template <class Field>
+constexpr std::size_t item_count(std::span<const Field> fields) {
+  return items_before(fields, fields.size());
+}
+
+// The field of `fields` that field item `item` fills, and in `part` which item of it (1 for the
+// imaginary part of a complex); fields.size() when the fields fill fewer items.
+template <class Field>
+constexpr std::size_t field_of_item(std::span<const Field> fields, std::size_t item,
+                                    unsigned* part = nullptr) {
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::size_t n = items_taken(fields[i].kind);
+    if (item < first + n) {
+      if (part != nullptr) *part = static_cast<unsigned>(item - first);
+      return i;
+    }
+    first += n;
+  }
+  return fields.size();
+}
+
 // Whether a field item of `op` takes (part of) a value of `kind`.
 constexpr bool takes(Op op, ValueKind kind) {
   switch (kind) {
@@ -335,12 +365,8 @@ constexpr Verdict description_against_layout() {
   const Verdict v = against_layout(R.layout, shapes);
   if (v.problem == Problem::None) return v;
   // Name the description's field that met the item.
-  std::size_t item = 0;
-  for (std::size_t i = 0; i < R.fields.size(); ++i) {
-    item += items_taken(R.fields[i].kind);
-    if (item > v.field) return {v.problem, i};
-  }
-  return {v.problem, R.fields.size() - 1};
+  const std::size_t i = field_of_item(R.fields, v.field);
+  return {v.problem, i < R.fields.size() ? i : R.fields.size() - 1};
 }
 
 // The values of a statement against the fields a record description says it passes, or the
@@ -544,12 +570,8 @@ constexpr Verdict line_against_layout() {
   for (std::size_t i = 0; i < L.fields.size(); ++i) shapes[i] = Shape{L.fields[i].kind, 1};
   const Verdict v = against_layout(L.layout, shapes);
   if (v.problem == Problem::None) return v;
-  std::size_t item = 0;
-  for (std::size_t i = 0; i < L.fields.size(); ++i) {
-    item += items_taken(L.fields[i].kind);
-    if (item > v.field) return {v.problem, i};
-  }
-  return {v.problem, L.fields.size() - 1};
+  const std::size_t i = field_of_item(L.fields, v.field);
+  return {v.problem, i < L.fields.size() ? i : L.fields.size() - 1};
 }
 
 // Whether the fields of line L are the first field items of its layout.

@@ -51,13 +51,8 @@ std::string for_shell(std::string_view name) {
 
 // The field of the line that field item `item` fills, a complex taking two items.
 const LineField* line_field(const LineDescription& line, std::size_t item) {
-  std::size_t first = 0;
-  for (const LineField& f : line.fields) {
-    const std::size_t n = items_taken(f.kind);
-    if (item < first + n) return &f;
-    first += n;
-  }
-  return nullptr;
+  const std::size_t i = field_of_item(line.fields, item);
+  return i < line.fields.size() ? &line.fields[i] : nullptr;
 }
 
 std::string columns(unsigned first, unsigned width) {

@@ -96,17 +96,7 @@ struct Transfer {
     }
     return any;
   }();
-  static constexpr std::size_t items = [] {
-    std::size_t n = 0;
-    for (const RecordField& f : R.fields) n += items_taken(f.kind);
-    return n;
-  }();
-  // The field items of the line, in order, with the field each belongs to.
-  static constexpr std::size_t first_item(std::size_t field) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < field; ++i) n += items_taken(line->fields[i].kind);
-    return n;
-  }
+  static constexpr std::size_t items = item_count(R.fields);
   // For each field item of the record: the field item of the line it comes from, or, when
   // negative, -1 - k for value k of the record's own list.
   static constexpr std::array<std::int16_t, items> sources = [] {
@@ -116,7 +106,7 @@ struct Transfer {
     for (const RecordField& f : R.fields)
       for (unsigned part = 0; part < items_taken(f.kind); ++part, ++item)
         s[item] = f.origin == Origin::PowerFlow
-                      ? static_cast<std::int16_t>(first_item(f.index) + part)
+                      ? static_cast<std::int16_t>(items_before(line->fields, f.index) + part)
                       : static_cast<std::int16_t>(-1 - own++);
     return s;
   }();
