@@ -3,7 +3,6 @@
 // megabytes long. The session comes back, and the memory the program takes stays small whatever
 // the size of its input (its peak resident size is read from the kernel; time is left to
 // answers_timing).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,14 +37,7 @@ Peak measured(const std::filesystem::path& dir, const std::vector<std::string>& 
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(125);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int i = open("/dev/null", O_RDONLY);
-    if (o < 0 || e < 0 || i < 0) _exit(125);
-    dup2(i, 0);
-    dup2(o, 1);
-    dup2(e, 2);
+    testing::enter_child(dir, "/dev/null", out, err);
     execv(argv[0], argv.data());
     _exit(126);
   }
@@ -68,10 +60,7 @@ constexpr long kBoundedKilobytes = 12 * 1024;
 
 TEST(AnswersLarge, LargestNetworkComesBackInLittleMemory) {
   testing::Scratch dir;
-  testing::write_file(dir.path() / "rede.din",
-                      ck::power_flow_text(ck::kLargestCount, ck::kLargestCount));
-  const testing::Result made =
-      testing::run_kolven(dir.path(), ck::session_input(ck::kLargestCount, ck::kLargestCount));
+  const testing::Result made = ck::make_largest_data_file(dir.path());
   ASSERT_EQ(made.status, 0) << made.err;
   const Peak p = measured(dir.path(), {"rede.dad", "rede.din"}, dir.path() / "sessao.txt");
   EXPECT_EQ(p.status, 0) << p.err;

@@ -35,4 +35,10 @@ std::string session_input(int buses, int branches) {
          "             1    1    2   0.100\n";
 }
 
+testing::Result make_largest_data_file(const std::filesystem::path& dir) {
+  testing::write_file(dir / "rede.din", power_flow_text(kLargestCount, kLargestCount));
+  std::filesystem::remove(dir / "rede.dad");
+  return testing::run_kolven(dir, session_input(kLargestCount, kLargestCount));
+}
+
 }  // namespace kolven::check_test

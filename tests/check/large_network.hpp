@@ -1,8 +1,11 @@
 // The largest network a data file can hold, 99999 buses and 99999 branches, as a power-flow
-// results file and the typed session that makes KOLVEN copy it with no generator.
+// results file, the typed session that makes KOLVEN copy it with no generator, and that run.
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+#include "tests/support/run.hpp"
 
 namespace kolven::check_test {
 
@@ -15,5 +18,9 @@ std::string power_flow_text(int buses, int branches);
 // The typed lines of a session on "rede.din" writing "rede.dad": NB and NL as given, NG 0, a
 // three-phase fault.
 std::string session_input(int buses, int branches);
+
+// Writes "rede.din" of the largest network into `dir` and runs KOLVEN there on the session that
+// copies it into a new "rede.dad": how KOLVEN ended.
+testing::Result make_largest_data_file(const std::filesystem::path& dir);
 
 }  // namespace kolven::check_test

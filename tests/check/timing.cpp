@@ -24,9 +24,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   kt::Scratch scratch;
   const std::filesystem::path dir = argc > 2 ? std::filesystem::path(argv[2]) : scratch.path();
-  kt::write_file(dir / "rede.din", ck::power_flow_text(ck::kLargestCount, ck::kLargestCount));
-  const kt::Result made =
-      kt::run_kolven(dir, ck::session_input(ck::kLargestCount, ck::kLargestCount));
+  const kt::Result made = ck::make_largest_data_file(dir);
   if (made.status != 0) {
     std::fprintf(stderr, "kolven ended with status %d\n%s", made.status, made.err.c_str());
     return 1;

@@ -215,6 +215,18 @@ TEST(Environment, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
   }
 }
 
+// In a child just forked to run kolven in `dir` on the files "stdin", "stdout" and "stderr" of
+// `io`: the four ending signals at their default actions and unblocked, and no core file.
+void enter_signalled_child(const fs::path& dir, const fs::path& io) {
+  enter_child(dir, io / "stdin", io / "stdout", io / "stderr");
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
+}
+
 // kolven started in the background in `dir` with the typed lines `input` (from a file), the four
 // ending signals at their default actions and no core file.
 class Background {
@@ -223,20 +235,7 @@ class Background {
     write_file(io_.path() / "stdin", input);
     pid_ = fork();
     if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(125);
-      const int in = open((io_.path() / "stdin").c_str(), O_RDONLY);
-      const int out = open((io_.path() / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open((io_.path() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0 || err < 0) _exit(125);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      const rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
+      enter_signalled_child(dir, io_.path());
       execl(KOLVEN_BINARY, KOLVEN_BINARY, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -327,17 +326,7 @@ Result signal_at_call(const fs::path& dir, const std::string& input, long number
   write_file(io.path() / "stdin", input);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(125);
-    const int in = open((io.path() / "stdin").c_str(), O_RDONLY);
-    const int out = open((io.path() / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open((io.path() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(125);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
+    enter_signalled_child(dir, io.path());
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
     execl(KOLVEN_BINARY, KOLVEN_BINARY, static_cast<char*>(nullptr));
     _exit(127);

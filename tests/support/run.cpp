@@ -45,6 +45,18 @@ Scratch::~Scratch() {
   fs::remove_all(path_, ignored);
 }
 
+void enter_child(const fs::path& dir, const fs::path& in, const fs::path& out,
+                 const fs::path& err) {
+  if (chdir(dir.c_str()) != 0) _exit(125);
+  const int fd_in = open(in.c_str(), O_RDONLY);
+  const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(125);
+  dup2(fd_in, 0);
+  dup2(fd_out, 1);
+  dup2(fd_err, 2);
+}
+
 Result run_kolven(const fs::path& dir, const std::string& input) {
   RunOptions options;
   options.input = input;

@@ -52,6 +52,12 @@ std::string diagnostic_line(const std::string& err);
 // "stdout" and "stderr" of the folder `io`.
 Result ended(int wait_status, const std::filesystem::path& io);
 
+// In a child just forked, before its exec: moves into `dir` and takes standard input from the file
+// `in`, standard output and error into the files `out` and `err` (made anew); the child ends with
+// status 125 when one of them cannot be had.
+void enter_child(const std::filesystem::path& dir, const std::filesystem::path& in,
+                 const std::filesystem::path& out, const std::filesystem::path& err);
+
 // Runs kolven (or options.binary) in `dir`.
 Result run_kolven(const std::filesystem::path& dir, const std::string& input);
 Result run_kolven(const std::filesystem::path& dir, const RunOptions& options);
