@@ -357,16 +357,17 @@ constexpr Verdict against_layout(const Layout& l, const std::array<Shape, N>& sh
   return {};
 }
 
-// The fields of a record description against its layout: they are the first fields it offers.
-template <const RecordDescription& R>
-constexpr Verdict description_against_layout() {
-  std::array<Shape, R.fields.size()> shapes{};
-  for (std::size_t i = 0; i < R.fields.size(); ++i) shapes[i] = Shape{R.fields[i].kind, 1};
-  const Verdict v = against_layout(R.layout, shapes);
+// The fields of a record description or line description against its layout: they are the
+// first fields it offers. A line may read fewer fields than its layout offers (a one-stage
+// stabiliser reads four of six). The verdict names the description's field that met the item.
+template <const auto& D>
+constexpr Verdict fields_against_layout() {
+  std::array<Shape, D.fields.size()> shapes{};
+  for (std::size_t i = 0; i < D.fields.size(); ++i) shapes[i] = Shape{D.fields[i].kind, 1};
+  const Verdict v = against_layout(D.layout, shapes);
   if (v.problem == Problem::None) return v;
-  // Name the description's field that met the item.
-  const std::size_t i = field_of_item(R.fields, v.field);
-  return {v.problem, i < R.fields.size() ? i : R.fields.size() - 1};
+  const std::size_t i = field_of_item(D.fields, v.field);
+  return {v.problem, i < D.fields.size() ? i : D.fields.size() - 1};
 }
 
 // The values of a statement against the fields a record description says it passes, or the
@@ -490,12 +491,9 @@ consteval bool report() {
   return P == Problem::None;
 }
 
-// The name of field `i` of a description or line, for a build error.
-template <const RecordDescription& R, std::size_t I>
-inline constexpr std::string_view kFieldName = I < R.fields.size() ? R.fields[I].name : kNoName;
-
-template <const LineDescription& L, std::size_t I>
-inline constexpr std::string_view kLineFieldName = I < L.fields.size() ? L.fields[I].name : kNoName;
+// The name of field `i` of a record description or line description, for a build error.
+template <const auto& D, std::size_t I>
+inline constexpr std::string_view kFieldName = I < D.fields.size() ? D.fields[I].name : kNoName;
 
 // "field item 3" (counted from 1), for a build error about a layout without a description.
 template <std::size_t I>
@@ -512,16 +510,17 @@ consteval auto item_name() {
 
 }  // namespace detail
 
-// Whether a record description's fields are the first field items of its layout.
-template <const RecordDescription& R>
-consteval bool description_fits() {
-  constexpr Verdict v = description_against_layout<R>();
+// Whether the fields of a record description or line description are the first field items of
+// its layout.
+template <const auto& D>
+consteval bool fields_fit() {
+  constexpr Verdict v = fields_against_layout<D>();
   if constexpr (v.problem == Problem::None) {
     return true;
   } else {
-    constexpr auto layout = fixed_text<R.layout.text.size()>(R.layout.text);
+    constexpr auto layout = fixed_text<D.layout.text.size()>(D.layout.text);
     constexpr auto field =
-        fixed_text<detail::kFieldName<R, v.field>.size()>(detail::kFieldName<R, v.field>);
+        fixed_text<detail::kFieldName<D, v.field>.size()>(detail::kFieldName<D, v.field>);
     [[maybe_unused]] build_error::field_not_in_the_layout<layout, field> stop;
     return false;
   }
@@ -556,36 +555,8 @@ consteval bool targets_fit() {
   } else {
     constexpr std::size_t i = v.field < kinds.size() ? v.field : kinds.size() - 1;
     constexpr auto layout = fixed_text<L.layout.text.size()>(L.layout.text);
-    constexpr auto field =
-        fixed_text<detail::kLineFieldName<L, i>.size()>(detail::kLineFieldName<L, i>);
+    constexpr auto field = fixed_text<detail::kFieldName<L, i>.size()>(detail::kFieldName<L, i>);
     return detail::report<layout, field, v.problem>();
-  }
-}
-
-// The fields of a line against its layout: they are the first fields it offers. A line may read
-// fewer fields than its layout offers (a one-stage stabiliser reads four of six).
-template <const LineDescription& L>
-constexpr Verdict line_against_layout() {
-  std::array<Shape, L.fields.size()> shapes{};
-  for (std::size_t i = 0; i < L.fields.size(); ++i) shapes[i] = Shape{L.fields[i].kind, 1};
-  const Verdict v = against_layout(L.layout, shapes);
-  if (v.problem == Problem::None) return v;
-  const std::size_t i = field_of_item(L.fields, v.field);
-  return {v.problem, i < L.fields.size() ? i : L.fields.size() - 1};
-}
-
-// Whether the fields of line L are the first field items of its layout.
-template <const LineDescription& L>
-consteval bool line_fits() {
-  constexpr Verdict v = line_against_layout<L>();
-  if constexpr (v.problem == Problem::None) {
-    return true;
-  } else {
-    constexpr auto layout = fixed_text<L.layout.text.size()>(L.layout.text);
-    constexpr auto field =
-        fixed_text<detail::kLineFieldName<L, v.field>.size()>(detail::kLineFieldName<L, v.field>);
-    [[maybe_unused]] build_error::field_not_in_the_layout<layout, field> stop;
-    return false;
   }
 }
 

@@ -182,7 +182,7 @@ std::array<Out, sizeof...(I)> value_list(std::span<const Out> passed, std::index
 // and the values that the statement passes, in the description's order.
 template <const RecordDescription& R, class... V>
 void write_record(OutStream stream, const V&... values) {
-  static_assert(description_fits<R>());
+  static_assert(fields_fit<R>());
   static_assert(values_fit<R, V...>());
   using List = detail::ValueList<R, V...>;
   static_assert(List::run_is_last, "an array of run-time length covers the last fields only");
@@ -200,9 +200,9 @@ void write_record(OutStream stream, const V&... values) {
 template <const RecordDescription& R, class... V>
 void transfer_record(InStream in, OutStream out, const V&... values) {
   using T = detail::Transfer<R>;
-  static_assert(description_fits<R>());
+  static_assert(fields_fit<R>());
   static_assert(T::one_line, "a transferred record takes its values from one line");
-  static_assert(line_fits<*T::line>());
+  static_assert(fields_fit<*T::line>());
   static_assert(detail::transfer_values_fit<R, V...>());
   const std::array<Out, sizeof...(V)> passed{Out(values)...};
   const std::array<Out, T::own> own = [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -226,7 +226,7 @@ void write_record(OutStream stream, const V&... values) {
 // Reads line L into the targets that its description names, in their order.
 template <const LineDescription& L, class... V>
 void read_record(InStream stream, V&... targets) {
-  static_assert(line_fits<L>());
+  static_assert(fields_fit<L>());
   static_assert(targets_fit<L, V...>());
   const std::array<In, sizeof...(V)> list{In(targets)...};
   detail::read_checked(stream, L.layout, list, &L);
