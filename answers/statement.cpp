@@ -43,14 +43,7 @@ struct ShapeKey {
 }  // namespace
 
 std::string Slot::format() const {
-  switch (op) {
-    case Op::Int:
-      return "I" + std::to_string(width);
-    case Op::Real:
-      return "F" + std::to_string(width) + "." + std::to_string(decimals);
-    default:
-      return "A" + std::to_string(width);
-  }
+  return record::descriptor_name(op, width, decimals);
 }
 
 unsigned full_values(const record::RecordDescription& r) {

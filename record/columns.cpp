@@ -70,17 +70,20 @@ class ColumnTracker {
 
 }  // namespace
 
-std::string Slot::format() const {
+std::string descriptor_name(Op op, unsigned width, unsigned decimals) {
   switch (op) {
     case Op::Int:
       return "I" + std::to_string(width);
     case Op::Real:
       return "F" + std::to_string(width) + "." + std::to_string(decimals);
-    case Op::Text:
-      return "A" + std::to_string(width);
     default:
-      return "'" + std::string(literal) + "'";
+      return "A" + std::to_string(width);
   }
+}
+
+std::string Slot::format() const {
+  return op == Op::Literal ? "'" + std::string(literal) + "'"
+                           : descriptor_name(op, width, decimals);
 }
 
 std::vector<RecordColumns> statement_columns(const Layout& layout, unsigned values,

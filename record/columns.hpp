@@ -13,6 +13,9 @@
 
 namespace kolven::record {
 
+// How a field of kind `op` (Int, Real or Text) is named in diagnostics: "I2", "F10.5", "A4".
+std::string descriptor_name(Op op, unsigned width, unsigned decimals);
+
 // One thing a statement places in a record: a field that takes a value, or a literal text.
 struct Slot {
   Op op = Op::Literal;  // Int, Real, Text or Literal
@@ -24,7 +27,7 @@ struct Slot {
 
   unsigned last() const { return column + width - 1u; }
   bool numeric() const { return op == Op::Int || op == Op::Real; }
-  // "I2", "F10.5", "A4": how the field is named in diagnostics.
+  // descriptor_name of a field; a literal in quotes.
   std::string format() const;
 };
 
